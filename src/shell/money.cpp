@@ -1,0 +1,109 @@
+#include "shell/money.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace qm {
+
+Money Money::fromDouble(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 9.0e14) return Money();
+    // glibc prints the exact binary value, so rounding happens once, on the decimal digits.
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%.40f", value);
+    return parse(QString::fromLatin1(buffer)).value_or(Money());
+}
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
+    while (i < n && text[i] == u' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // value = mantissa * 10^(exponent - fractionCount)
+    QByteArray mantissa;
+    qsizetype fractionCount = 0;
+    bool seenDigit = false, seenPoint = false;
+    for (; i < n; ++i) {
+        if (isDigit(i)) {
+            seenDigit = true;
+            mantissa.append(char(text[i].unicode()));
+            if (seenPoint) ++fractionCount;
+        } else if (text[i] == u'.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit) return std::nullopt;
+    qsizetype exponent = 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+            expNegative = text[i] == u'-';
+            ++i;
+        }
+        if (!isDigit(i)) return std::nullopt;
+        for (; isDigit(i); ++i) {
+            exponent = exponent * 10 + (text[i].unicode() - u'0');
+            if (exponent > 400) return std::nullopt;
+        }
+        if (expNegative) exponent = -exponent;
+    }
+    while (i < n && text[i] == u' ') ++i;
+    if (i != n) return std::nullopt;
+
+    qsizetype lead = 0;
+    while (lead < mantissa.size() && mantissa[lead] == '0') ++lead;
+    mantissa.remove(0, lead);
+    if (mantissa.isEmpty()) return Money();
+
+    // The scaled value (times 10^4) keeps the first `kept` digits; the rest only round.
+    const qsizetype kept = mantissa.size() + exponent - fractionCount + 4;
+    if (kept > 19) return std::nullopt;
+    __int128 value = 0;
+    for (qsizetype k = 0; k < kept; ++k) value = value * 10 + (k < mantissa.size() ? mantissa[k] - '0' : 0);
+    if (kept >= 0 && kept < mantissa.size()) {
+        const int next = mantissa[kept] - '0';
+        bool sticky = false;
+        for (qsizetype k = kept + 1; k < mantissa.size(); ++k) sticky = sticky || mantissa[k] != '0';
+        if (next > 5 || (next == 5 && (sticky || value % 2 != 0))) ++value;
+    }
+    if (value > __int128(std::numeric_limits<qint64>::max())) return std::nullopt;
+    const qint64 raw = static_cast<qint64>(value);
+    return Money(negative ? -raw : raw);
+}
+
+Money Money::roundedToPlaces(int places) const
+{
+    places = qBound(0, places, 4);
+    qint64 unit = 1;
+    for (int k = places; k < 4; ++k) unit *= 10;
+    if (unit == 1) return *this;
+    const qint64 magnitude = m_raw < 0 ? -m_raw : m_raw;
+    const qint64 rounded = (magnitude + unit / 2) / unit * unit;
+    return Money(m_raw < 0 ? -rounded : rounded);
+}
+
+QString Money::toString(int places) const
+{
+    places = qBound(0, places, 4);
+    const Money r = roundedToPlaces(places);
+    const qint64 magnitude = r.m_raw < 0 ? -r.m_raw : r.m_raw;
+    QString text = QString::number(magnitude / Scale);
+    if (places > 0) {
+        QString fraction = QStringLiteral("%1").arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
+        text += u'.' + fraction.left(places);
+    }
+    if (r.m_raw < 0) text.prepend(u'-');
+    return text;
+}
+
+}  // namespace qm
