@@ -84,6 +84,11 @@ public:
     virtual void mailHandedOver(const QString& to, const QString& subject,
                                 const QString& attachment) = 0;
 
+    // True when the windows can no longer be answered as intended (a scripted run met a window
+    // its answers file did not expect): a run should finish as soon as it can. Windows never
+    // ask for this.
+    virtual bool stopRequested() const { return false; }
+
     // Convenience for the common one-button message.
     Button message(const QString& text, const QString& title = {}, Icon icon = Icon::None,
                    Buttons buttons = Buttons::Ok)

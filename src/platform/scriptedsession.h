@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/scriptedui.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace qm::platform {
+
+// Everything a scripted command needs: the answers, the transcript device, the answerer and the
+// program's clock. Construct it, check ok(), run with ui() and clock(), and return
+// finish(runStatus) from the command.
+class ScriptedSession {
+public:
+    // answersFile empty: no answers (every window gets Cancel). transcriptFile empty or "-":
+    // standard output. now: fixes the clock; otherwise the system clock.
+    ScriptedSession(const QString& answersFile, const QString& transcriptFile,
+                    std::optional<QDateTime> now);
+    ~ScriptedSession();
+
+    // False when the answers file could not be read or parsed or the transcript could not be
+    // opened; error() says why and finish() returns 64.
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    ScriptedUi& ui() { return *m_ui; }
+    Clock& clock() { return *m_clock; }
+
+    // The process exit status: 64 when the session could not start, 2 or 3 from the answerer
+    // (which win over the run's own status), else runStatus. Prints the problem, and answer
+    // lines left unused, to standard error.
+    int finish(int runStatus);
+
+private:
+    QString m_error;
+    QFile m_transcript;
+    std::unique_ptr<ScriptedUi> m_ui;
+    std::unique_ptr<Clock> m_clock;
+};
+
+}  // namespace qm::platform
