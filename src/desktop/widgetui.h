@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace qm::desktop {
+
+// Shows a dialog model in its window; returns true when the window closed accepted.
+using DialogWindow = std::function<bool(platform::DialogModel&, QWidget* parent)>;
+
+// The user interface with real windows: message boxes, input boxes and file choosers of Qt,
+// and each named dialog in the window registered for its name.
+class WidgetUi final : public platform::Ui {
+public:
+    explicit WidgetUi(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
+    static void registerWindow(const QString& windowName, DialogWindow window);
+
+    platform::Button showMessage(const platform::MessageRequest& request) override;
+    std::optional<QString> askInput(const platform::InputRequest& request) override;
+    std::optional<QString> chooseSaveFile(const platform::FileRequest& request) override;
+    std::optional<QString> chooseOpenFile(const platform::FileRequest& request) override;
+    bool showDialog(platform::DialogModel& dialog) override;
+    void fileWritten(const QString& kind, const QString& path) override;
+    void openWithAssociatedProgram(const QString& path) override;
+    void mailHandedOver(const QString& to, const QString& subject,
+                        const QString& attachment) override;
+
+    // "Excel files (*.XLSX)|*.XLSX|All files (*.*)|*.*" in Qt's form, with each pattern
+    // offered in both letter cases (file names on Linux are case-sensitive).
+    static QString qtFilter(const QString& programFilter);
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+}  // namespace qm::desktop
