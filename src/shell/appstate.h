@@ -2,6 +2,7 @@
 
 #include "connection/companyinfo.h"
 #include "connection/connectionsettings.h"
+#include "loaders/tables.h"
 #include "shell/settings.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ struct AppState {
     Settings settings;
     ConnectionSettings connection;
     CompanyFileInfo company;
+    LoadedTables tables;  // custom lists, cards and items read from the company file
 
     QString AppFolder;   // folder of the executable, no trailing separator
     QString DataFolder;  // folder of "Quillmere.ini", no trailing separator

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "shell/errors.h"
+#include "shell/money.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <vector>
+
+namespace qm {
+
+// A table of rows addressed by positions 1..count(). Position 0 exists and always holds an
+// empty row, so a lookup that finds nothing (a position below 1) can never be mistaken for
+// a stored row.
+template <typename Row>
+class PositionTable {
+public:
+    PositionTable() : m_rows(1) {}
+
+    qint32 count() const { return qint32(m_rows.size()) - 1; }
+    bool isEmpty() const { return count() == 0; }
+    bool contains(qint32 position) const { return position >= 1 && position <= count(); }
+
+    // The row at a stored position; throws RunError for any other position.
+    Row& operator[](qint32 position)
+    {
+        check(position);
+        return m_rows[size_t(position)];
+    }
+    const Row& operator[](qint32 position) const
+    {
+        check(position);
+        return m_rows[size_t(position)];
+    }
+
+    // The row at a stored position, or an empty row for any other position.
+    const Row& value(qint32 position) const
+    {
+        static const Row empty{};
+        return contains(position) ? m_rows[size_t(position)] : empty;
+    }
+
+    // Appends an empty row and returns it; its position is count() afterwards.
+    Row& append()
+    {
+        m_rows.emplace_back();
+        return m_rows.back();
+    }
+
+    // Removes every stored row.
+    void clear()
+    {
+        m_rows.clear();
+        m_rows.emplace_back();
+    }
+
+    // Stored rows only (positions 1..count()), in position order.
+    auto begin() { return m_rows.begin() + 1; }
+    auto end() { return m_rows.end(); }
+    auto begin() const { return m_rows.cbegin() + 1; }
+    auto end() const { return m_rows.cend(); }
+
+private:
+    void check(qint32 position) const
+    {
+        if (position < 0 || position > count())
+            throw RunError(QStringLiteral("Subscript out of range"));
+    }
+
+    std::vector<Row> m_rows;
+};
+
+// One value of a MYOB custom list.
+struct CustomListRow {
+    qint32 CustomListID = 0;
+    QString CustomListText;
+    int CustomListNumber = 0;  // 1, 2 or 3
+    QString CustomListName;
+    QString TypeLetter;  // "C", "E", "S", "I", or empty for any other kind of list
+};
+using CustomListTable = PositionTable<CustomListRow>;
+
+// Five printable address lines; entry 0 unused.
+using FiveLineAddress = std::array<QString, 6>;
+
+// One customer card.
+struct CardRow {
+    qint32 CardRecordID = 0;
+    QString CardIdentification;  // empty for MYOB's "*None"
+    QString Name;
+    QString FirstName;
+    QString LastName;
+    QString IsIndividual;  // "Y" or "N" as read
+    qint32 CustomList1ID = 0;
+    qint32 CustomList2ID = 0;
+    qint32 CustomList3ID = 0;
+    QString CustomField1;
+    QString CustomField2;
+    QString CustomField3;
+    QString Kind;  // "HO" head office, "M" merchant, empty for a shop
+    QString Notes;
+    std::array<FiveLineAddress, 3> AddressLines;  // locations 1 and 2; entry 0 unused
+
+    // Filled by the statement run.
+    Money BroughtForward;
+    Money Current;
+    Money Month1;
+    Money Month2;
+    Money Month3Plus;
+};
+// Positions are in ascending CardRecordID order, so FindCard can halve.
+using CardTable = PositionTable<CardRow>;
+
+// One inventory item with its tax-exclusive selling price.
+struct ItemRow {
+    qint32 ItemID = 0;
+    QString ItemNumber;   // trailing blanks removed
+    QString Description;  // first 40 characters of the description, or the item name
+    QString SellUnitMeasure;
+    Money SellingPrice;  // tax-exclusive; base price or the price at BasePriceLevel
+    qint32 CustomList1ID = 0;
+    qint32 CustomList2ID = 0;
+    qint32 CustomList3ID = 0;
+    QString CustomField1;
+    QString CustomField2;
+    QString CustomField3;
+
+    // Work values of the invoice run; loading leaves them at zero.
+    std::array<Money, 4> RunAmounts{};
+    int RunFlag = 0;
+};
+// Positions are in ascending ItemID order.
+using ItemTable = PositionTable<ItemRow>;
+
+// One open sale listed on a statement.
+struct StatementSaleRow {
+    qint32 CardPosition = 0;  // in the CardTable
+    QString InvoiceNumber;
+    QString CustomerPONumber;
+    QString InvoiceDate;  // as read
+    QString Memo;
+    Money OutstandingBalance;
+};
+using StatementSaleTable = PositionTable<StatementSaleRow>;
+
+// One line of a sale read for the invoice run, carrying its sale's header values.
+struct SaleLineRow {
+    QString SaleType;  // "I", "S", "P", "T" or "M"
+    QString InvoiceStatusID;
+    qint32 SaleID = 0;
+    qint32 CustomerPosition = 0;  // in the CardTable
+    qint32 ItemPosition = 0;      // in the ItemTable; 0 for lines without an item
+    qint32 ItemID = 0;
+    QString InvoiceDate;    // as read
+    QString InvoiceNumber;  // leading zeros removed
+    QString Description;    // first 40 characters
+    double Quantity = 0.0;
+    double TaxExclusiveUnitPrice = 0.0;
+    Money TaxExclusiveTotal;
+    Money TaxInclusiveTotal;
+    Money Cost;  // cost of goods sold in the company's currency
+    QString CustomerPONumber;
+    QString PromisedDate;  // empty when the sale has none
+    QString Comment;
+    QString Memo;
+    Money TotalLines;  // the sale's tax-exclusive total
+    Money TotalTax;    // the sale's tax total
+    double Discount = 0.0;  // percent
+    qint32 SalespersonID = 0;
+    Money SecondTotal;  // the line's tax-inclusive total again
+    qint32 LocationID = 0;
+};
+using SaleLineTable = PositionTable<SaleLineRow>;
+
+// The tables loaded from the company file that live for the whole program run.
+struct LoadedTables {
+    CustomListTable CustomLists;
+    bool CustomListsLoaded = false;
+    CardTable Cards;
+    bool CardsLoaded = false;  // a complete card load is in Cards
+    ItemTable Items;
+};
+
+}  // namespace qm
