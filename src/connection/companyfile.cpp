@@ -1,0 +1,238 @@
+#include "connection/companyfile.h"
+
+#include "platform/ui.h"
+#include "shell/appstate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace qm {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+bool startsWithMyo(const QString& description)
+{
+    return description.startsWith(QLatin1String("MYO"), Qt::CaseInsensitive);
+}
+
+// Never let the password reach a message: a driver that repeats the connection string in
+// its error text gets it masked.
+QString withoutPassword(QString text, const QString& password)
+{
+    if (password.isEmpty()) return text;
+    const QString attribute = QStringLiteral("PWD=") + OdbcAttributeValue(password);
+    text.replace(attribute, QStringLiteral("PWD=****"), Qt::CaseInsensitive);
+    return text;
+}
+
+}  // namespace
+
+QString ConnectFailureMessage(const QString& description)
+{
+    return QStringLiteral("Sorry, error connecting to MYOB database.") + CrLf + CrLf +
+           QStringLiteral("Please check the server and your connection and try again.") + CrLf +
+           CrLf + QStringLiteral("The error is - ") + description;
+}
+
+QString RestrictedUserMessage()
+{
+    return QStringLiteral("UserID restrictions in MYOB prevent access to the data");
+}
+
+QString QueryFailureMessage(const QString& description)
+{
+    return QStringLiteral("An error has occurred - ") + description;
+}
+
+QString OdbcAttributeValue(const QString& value)
+{
+    const bool plain = !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') &&
+                       (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
+    if (plain) return value;
+    QString escaped = value;
+    escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return u'{' + escaped + u'}';
+}
+
+QString OdbcBracedName(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return escaped;
+}
+
+QString DirectConnectionString(const ConnectionSettings& s)
+{
+    return QStringLiteral("Driver=") + u'{' + OdbcBracedName(s.Driver) + u'}' +
+           QStringLiteral("; TYPE=MYOB; ") + QStringLiteral("UID=") + OdbcAttributeValue(s.UserId) +
+           QStringLiteral("; ") + QStringLiteral("PWD=") + OdbcAttributeValue(s.Password) +
+           QStringLiteral("; ") + QStringLiteral("DATABASE=") + OdbcAttributeValue(s.DataFile) +
+           QStringLiteral("; ") + QStringLiteral("HOST_EXE_PATH=") +
+           OdbcAttributeValue(s.HostExePath) + QStringLiteral("; ") +
+           QStringLiteral("Network_Protocol=TCPIP; ") + QStringLiteral("SQL_LOGIN_TIMEOUT=90; ") +
+           QStringLiteral("Driver_Completion=Driver_NoPrompt; ");
+}
+
+bool IsSqliteDriverLibrary(const QString& library)
+{
+    return QFileInfo(library).fileName().contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+}
+
+QString SqliteStandInConnectionString(const QString& driver)
+{
+    // No blank before "Database": the SQLite driver would read the whole string as a file name.
+    return QStringLiteral("Driver={") + OdbcBracedName(driver) + QStringLiteral("};Database=:memory:;");
+}
+
+QString SqliteAttachStatement(const QString& dataFile)
+{
+    // A SQLite URI: "%", "?" and "#" (and everything else outside the unreserved set) are
+    // percent-encoded, so the path can neither end early nor add URI parameters.
+    const QString path = QDir::cleanPath(QFileInfo(dataFile).absoluteFilePath());
+    QString uri = QStringLiteral("file:") +
+                  QString::fromLatin1(QUrl::toPercentEncoding(path, QByteArrayLiteral("/"))) +
+                  QStringLiteral("?mode=ro");
+    uri.replace(QStringLiteral("'"), QStringLiteral("''"));
+    return QStringLiteral("ATTACH DATABASE '") + uri + QStringLiteral("' AS MYOB");
+}
+
+// The company file driver answers a query its user may not run with the OLE DB code
+// 0x80040E14 (DB_E_ERRORSINCOMMAND). Through ODBC that arrives as the "syntax error or access
+// violation" class: SQLSTATE 42xxx from ODBC 3 drivers, 37000 from ODBC 2 drivers.
+bool IsRestrictedUserFailure(const OdbcFailure& failure)
+{
+    for (const auto& record : failure.records) {
+        if (record.sqlState.startsWith(QLatin1String("42")) ||
+            record.sqlState == QLatin1String("37000"))
+            return true;
+    }
+    return false;
+}
+
+CompanyFile::CompanyFile(AppState& state, platform::Ui& ui, std::unique_ptr<OdbcApi> odbc)
+    : m_state(state), m_ui(ui), m_odbc(std::move(odbc))
+{
+}
+
+CompanyFile::~CompanyFile()
+{
+    m_session.reset();
+}
+
+bool CompanyFile::Connected() const
+{
+    return m_state.Connected && m_session != nullptr;
+}
+
+std::vector<OdbcDriverInfo> CompanyFile::Drivers()
+{
+    return m_odbc->drivers();
+}
+
+void CompanyFile::Close()
+{
+    m_session.reset();
+    m_state.Connected = false;
+}
+
+void CompanyFile::OpenCompanyFile()
+{
+    if (m_state.Connected) return;
+    m_state.company.DataBaseVersion.clear();
+    m_state.company.DataFileCountry.clear();
+
+    ConnectionSettings& s = m_state.connection;
+    if (s.DataFile.toUpper().contains(QLatin1String("MYOX"))) s.Mode = QStringLiteral("DSN");
+    const QString driverUpper = s.Driver.toUpper();
+    if (driverUpper.contains(QLatin1String("MYOB_")) && driverUpper.contains(QLatin1String("_20")))
+        s.Mode = QStringLiteral("DSN");
+
+    if (s.Mode == QLatin1String("Direct")) {
+        if (s.DataFile.isEmpty() || s.UserId.isEmpty() || s.HostExePath.isEmpty() ||
+            s.Driver.isEmpty())
+            return;
+        // The driver's library decides the form of the connection: the SQLite driver that
+        // stands in for the company file driver gets its own form, every other driver the
+        // company file driver's.
+        QString library;
+        for (const auto& driver : m_odbc->drivers())
+            if (driver.description == s.Driver) library = driver.library();
+        if (library.isEmpty() && s.Driver.contains(u'/')) library = s.Driver;
+        if (IsSqliteDriverLibrary(library))
+            open(SqliteStandInConnectionString(s.Driver), s.DataFile);
+        else
+            open(DirectConnectionString(s), QString());
+    } else if (s.Mode == QLatin1String("DSN")) {
+        // The data source: the one set up for the chosen driver, else the first one of a
+        // company file driver.
+        QString name;
+        const auto sources = m_odbc->dataSources();
+        for (const auto& source : sources)
+            if (name.isEmpty() && source.driver == s.Driver) name = source.name;
+        for (const auto& source : sources)
+            if (name.isEmpty() && startsWithMyo(source.driver)) name = source.name;
+        open(QStringLiteral("DSN=") + OdbcAttributeValue(name) + u';', QString());
+    }
+}
+
+bool CompanyFile::open(const QString& connectionString, const QString& attachFile)
+{
+    m_lastTarget = connectionString;
+    const QString password = m_state.connection.Password;
+    if (!password.isEmpty())
+        m_lastTarget.replace(QStringLiteral("PWD=") + OdbcAttributeValue(password),
+                             QStringLiteral("PWD=****"));
+    m_lastFailure = OdbcFailure();
+    std::unique_ptr<OdbcSession> session = m_odbc->connect(connectionString, &m_lastFailure);
+    if (!session) {
+        showConnectFailure();
+        return false;
+    }
+    if (!attachFile.isEmpty()) {
+        OdbcResult ignored;
+        if (!session->execute(SqliteAttachStatement(attachFile), &ignored, &m_lastFailure)) {
+            showConnectFailure();
+            return false;
+        }
+    }
+    m_session = std::move(session);
+    m_state.Connected = true;
+    return true;
+}
+
+void CompanyFile::showConnectFailure()
+{
+    m_ui.message(ConnectFailureMessage(
+                     withoutPassword(m_lastFailure.description(), m_state.connection.Password)),
+                 QString(), platform::Icon::Critical);
+}
+
+std::unique_ptr<RecordSet> CompanyFile::RunQuery(const QString& sql)
+{
+    const QString password = m_state.connection.Password;
+    if (!Connected()) {
+        m_lastFailure = OdbcFailure{
+            {OdbcDiagnostic{QString(), 0,
+                            QStringLiteral("Operation is not allowed when the connection to the "
+                                           "company file is closed.")}}};
+        m_ui.message(QueryFailureMessage(m_lastFailure.description()));
+        return nullptr;
+    }
+    OdbcResult result;
+    m_lastFailure = OdbcFailure();
+    if (!m_session->execute(sql, &result, &m_lastFailure)) {
+        if (IsRestrictedUserFailure(m_lastFailure))
+            m_ui.message(RestrictedUserMessage());
+        else
+            m_ui.message(QueryFailureMessage(withoutPassword(m_lastFailure.description(), password)));
+        return nullptr;
+    }
+    const QString order = m_state.DateOrder == QLatin1String("MDY") ? QStringLiteral("MDY")
+                                                                     : QStringLiteral("DMY");
+    return std::make_unique<RecordSet>(std::move(result.columns), std::move(result.rows), order);
+}
+
+}  // namespace qm

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "connection/connectionsettings.h"
+#include "connection/odbcapi.h"
+#include "connection/recordset.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace qm {
+
+struct AppState;
+namespace platform {
+class Ui;
+}
+
+// The program's one connection to the company file. The program makes one instance at
+// start-up, next to its AppState, and hands it to everything that reads the company file as a
+// QueryRunner&. It reads the connection settings from AppState::connection, keeps
+// AppState::Connected in step with the open connection and builds record sets in
+// AppState::DateOrder. Failures are shown through the Ui with the program's fixed messages.
+class CompanyFile : public QueryRunner {
+public:
+    CompanyFile(AppState& state, platform::Ui& ui, std::unique_ptr<OdbcApi> odbc = CreateOdbcApi());
+    ~CompanyFile() override;
+    CompanyFile(const CompanyFile&) = delete;
+    CompanyFile& operator=(const CompanyFile&) = delete;
+
+    // Opens the connection from the connection settings unless it is open already. Incomplete
+    // Direct settings leave the program unconnected without a message; a failing open shows
+    // the connection failure message (critical icon). The caller reads the company file
+    // information after a successful open.
+    void OpenCompanyFile();
+    // Closes the connection if it is open and clears AppState::Connected.
+    void Close();
+    bool Connected() const;
+
+    // The complete result, or nullptr after a failure that has been shown to the user.
+    std::unique_ptr<RecordSet> RunQuery(const QString& sql) override;
+
+    // Every installed ODBC driver, in the driver manager's order.
+    std::vector<OdbcDriverInfo> Drivers();
+    // The message, SQLSTATE and native code of the last failed open or query.
+    const OdbcFailure& lastFailure() const { return m_lastFailure; }
+    // The connection string of the last open attempt, the password left out (for support).
+    const QString& lastConnectionTarget() const { return m_lastTarget; }
+    AppState& state() { return m_state; }
+    platform::Ui& ui() { return m_ui; }
+
+private:
+    bool open(const QString& connectionString, const QString& attachFile);
+    void showConnectFailure();
+
+    AppState& m_state;
+    platform::Ui& m_ui;
+    std::unique_ptr<OdbcApi> m_odbc;
+    std::unique_ptr<OdbcSession> m_session;
+    OdbcFailure m_lastFailure;
+    QString m_lastTarget;
+};
+
+// ---- The connection rules, as text ----
+
+// "Sorry, error connecting to MYOB database." ... "The error is - " followed by the
+// driver's description.
+QString ConnectFailureMessage(const QString& description);
+// Shown for a query the company file user may not run.
+QString RestrictedUserMessage();
+// "An error has occurred - " followed by the description.
+QString QueryFailureMessage(const QString& description);
+
+// A connection-string value as written after "KEY=": a value holding ";", "{" or "}" or
+// beginning or ending with a blank is wrapped in braces with every "}" doubled, so it can
+// never end its attribute or add another; any other value is written as it is.
+QString OdbcAttributeValue(const QString& value);
+// A driver name inside the braces of "Driver={...}": every "}" doubled.
+QString OdbcBracedName(const QString& name);
+
+// The Direct connection string: driver, type, user, password, data file, host program, then
+// the fixed network, time-out and no-prompt attributes, each ending in "; ".
+QString DirectConnectionString(const ConnectionSettings& settings);
+
+// Whether the driver library (a driver's "Driver=" attribute or a library path given as
+// the driver name) is the SQLite ODBC driver, which stands in for the company file driver.
+bool IsSqliteDriverLibrary(const QString& library);
+// The connection string the SQLite driver understands: an in-memory main database.
+QString SqliteStandInConnectionString(const QString& driver);
+// Attaches the data file read-only under the schema name "MYOB", so every "MYOB."-qualified
+// table resolves. The path is sent as a SQLite URI inside an SQL string literal.
+QString SqliteAttachStatement(const QString& dataFile);
+
+// A query refused with the driver's "syntax error or access violation" class (SQLSTATE 42xxx,
+// or 37000 from ODBC 2 drivers): what the company file driver answers when the company file
+// user may not read the data.
+bool IsRestrictedUserFailure(const OdbcFailure& failure);
+
+}  // namespace qm

@@ -1,0 +1,368 @@
+#include "connection/odbcapi.h"
+
+#include "shell/money.h"
+
+#include <QDate>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <vector>
+
+namespace qm {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
+
+QString OdbcFailure::description() const
+{
+    QStringList messages;
+    for (const auto& r : records)
+        if (!r.message.isEmpty()) messages << r.message;
+    if (messages.isEmpty()) return QStringLiteral("The ODBC driver reported a failure without a description.");
+    return messages.join(QStringLiteral("\r\n"));
+}
+
+QString OdbcDriverInfo::attribute(const QString& key) const
+{
+    for (const QString& entry : attributes) {
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq > 0 && entry.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return entry.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+FieldValue::Kind OdbcColumnKind(int sqlType, const QString& typeName)
+{
+    const QString name = typeName.trimmed().toUpper();
+    if (name.startsWith(QLatin1String("DECIMAL")) || name.startsWith(QLatin1String("NUMERIC")) ||
+        name.startsWith(QLatin1String("MONEY")) || name.startsWith(QLatin1String("CURRENCY")))
+        return FieldValue::Kind::Money;
+    switch (sqlType) {
+    case SQL_DECIMAL:
+    case SQL_NUMERIC: return FieldValue::Kind::Money;
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT: return FieldValue::Kind::Integer;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return FieldValue::Kind::Double;
+    case SQL_DATE:
+    case SQL_TYPE_DATE:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP: return FieldValue::Kind::Date;
+    default: return FieldValue::Kind::Text;
+    }
+}
+
+FieldValue OdbcFieldFromText(FieldValue::Kind kind, const QString& text)
+{
+    switch (kind) {
+    case FieldValue::Kind::Null: return {};
+    case FieldValue::Kind::Text: return FieldValue::text(text);
+    case FieldValue::Kind::Integer: {
+        bool ok = false;
+        const qint64 v = text.trimmed().toLongLong(&ok);
+        return ok ? FieldValue::integer(v) : FieldValue::text(text);
+    }
+    case FieldValue::Kind::Double: {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        return ok ? FieldValue::real(v) : FieldValue::text(text);
+    }
+    case FieldValue::Kind::Money: {
+        const auto v = Money::parse(text);
+        return v ? FieldValue::money(*v) : FieldValue::text(text);
+    }
+    case FieldValue::Kind::Date: {
+        const QString t = text.trimmed();
+        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        const bool rest = t.size() == 10 || (t.size() > 10 && (t[10] == u' ' || t[10] == u'T'));
+        return d.isValid() && rest ? FieldValue::date(d) : FieldValue::text(text);
+    }
+    }
+    return {};
+}
+
+namespace {
+
+QByteArray toDriverText(const QString& s) { return s.toUtf8(); }
+QString fromDriverText(const SQLCHAR* s, qsizetype length = -1)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(s), length);
+}
+
+OdbcFailure diagnostics(SQLSMALLINT type, SQLHANDLE handle)
+{
+    OdbcFailure failure;
+    if (handle == SQL_NULL_HANDLE) return failure;
+    for (SQLSMALLINT i = 1; i < 50; ++i) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::vector<SQLCHAR> message(2048);
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, message.data(),
+                                     SQLSMALLINT(message.size()), &length);
+        if (rc == SQL_SUCCESS_WITH_INFO && length >= SQLSMALLINT(message.size())) {
+            message.resize(size_t(length) + 1);
+            rc = SQLGetDiagRec(type, handle, i, state, &native, message.data(),
+                               SQLSMALLINT(message.size()), &length);
+        }
+        if (!SQL_SUCCEEDED(rc)) break;
+        failure.records.append(
+            OdbcDiagnostic{fromDriverText(state), qint32(native), fromDriverText(message.data())});
+    }
+    return failure;
+}
+
+void fail(OdbcFailure* failure, SQLSMALLINT type, SQLHANDLE handle, const QString& fallback)
+{
+    if (!failure) return;
+    *failure = diagnostics(type, handle);
+    if (failure->records.isEmpty())
+        failure->records.append(OdbcDiagnostic{QString(), 0, fallback});
+}
+
+class StatementHandle {
+public:
+    explicit StatementHandle(SQLHDBC dbc) { m_ok = SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_handle)); }
+    ~StatementHandle()
+    {
+        if (m_ok) {
+            SQLFreeStmt(m_handle, SQL_CLOSE);
+            SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+        }
+    }
+    StatementHandle(const StatementHandle&) = delete;
+    StatementHandle& operator=(const StatementHandle&) = delete;
+    bool ok() const { return m_ok; }
+    SQLHSTMT get() const { return m_handle; }
+
+private:
+    SQLHSTMT m_handle = SQL_NULL_HSTMT;
+    bool m_ok = false;
+};
+
+class UnixOdbcSession : public OdbcSession {
+public:
+    explicit UnixOdbcSession(SQLHDBC dbc) : m_dbc(dbc) {}
+    ~UnixOdbcSession() override
+    {
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    }
+
+    bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override
+    {
+        *result = OdbcResult();
+        StatementHandle stmt(m_dbc);
+        if (!stmt.ok()) {
+            fail(failure, SQL_HANDLE_DBC, m_dbc, QStringLiteral("No statement could be made on the connection."));
+            return false;
+        }
+        // Forward-only, read-only: every row is fetched into memory at once.
+        SQLSetStmtAttr(stmt.get(), SQL_ATTR_CONCURRENCY, SQLPOINTER(SQL_CONCUR_READ_ONLY), 0);
+        const QByteArray text = toDriverText(sql);
+        SQLRETURN rc = SQLExecDirect(stmt.get(), (SQLCHAR*)text.constData(), SQLINTEGER(text.size()));
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
+            fail(failure, SQL_HANDLE_STMT, stmt.get(), QStringLiteral("The query could not be run."));
+            return false;
+        }
+        SQLSMALLINT columnCount = 0;
+        if (!SQL_SUCCEEDED(SQLNumResultCols(stmt.get(), &columnCount))) {
+            fail(failure, SQL_HANDLE_STMT, stmt.get(), QStringLiteral("The query's columns could not be read."));
+            return false;
+        }
+        std::vector<FieldValue::Kind> kinds;
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
+            SQLCHAR name[512] = {};
+            SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            if (!SQL_SUCCEEDED(SQLDescribeCol(stmt.get(), c, name, sizeof name, &nameLength, &type,
+                                              &size, &digits, &nullable))) {
+                fail(failure, SQL_HANDLE_STMT, stmt.get(), QStringLiteral("The query's columns could not be read."));
+                return false;
+            }
+            SQLCHAR typeName[256] = {};
+            SQLSMALLINT typeNameLength = 0;
+            if (!SQL_SUCCEEDED(SQLColAttribute(stmt.get(), c, SQL_DESC_TYPE_NAME, typeName,
+                                               sizeof typeName, &typeNameLength, nullptr)))
+                typeName[0] = 0;
+            result->columns << fromDriverText(name);
+            kinds.push_back(OdbcColumnKind(type, fromDriverText(typeName)));
+        }
+        if (columnCount == 0) return true;
+
+        for (;;) {
+            rc = SQLFetch(stmt.get());
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) {
+                fail(failure, SQL_HANDLE_STMT, stmt.get(), QStringLiteral("A row could not be fetched."));
+                return false;
+            }
+            std::vector<FieldValue> row;
+            row.reserve(kinds.size());
+            for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
+                FieldValue value;
+                if (!fetchValue(stmt.get(), c, kinds[c - 1], &value, failure)) return false;
+                row.push_back(std::move(value));
+            }
+            result->rows.push_back(std::move(row));
+        }
+        return true;
+    }
+
+private:
+    static bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind,
+                           FieldValue* value, OdbcFailure* failure)
+    {
+        SQLLEN indicator = 0;
+        if (kind == FieldValue::Kind::Integer) {
+            SQLBIGINT v = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator)))
+                return fetchFailed(stmt, failure);
+            *value = indicator == SQL_NULL_DATA ? FieldValue() : FieldValue::integer(qint64(v));
+            return true;
+        }
+        if (kind == FieldValue::Kind::Double) {
+            SQLDOUBLE v = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(stmt, column, SQL_C_DOUBLE, &v, sizeof v, &indicator)))
+                return fetchFailed(stmt, failure);
+            *value = indicator == SQL_NULL_DATA ? FieldValue() : FieldValue::real(double(v));
+            return true;
+        }
+        // Text, money and dates arrive as text: money is then read exactly, never through
+        // a floating-point value.
+        QString text;
+        std::vector<SQLWCHAR> buffer(2048);
+        const SQLLEN bufferBytes = SQLLEN(buffer.size() * sizeof(SQLWCHAR));
+        for (;;) {
+            const SQLRETURN rc =
+                SQLGetData(stmt, column, SQL_C_WCHAR, buffer.data(), bufferBytes, &indicator);
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) return fetchFailed(stmt, failure);
+            if (indicator == SQL_NULL_DATA) {
+                *value = FieldValue();
+                return true;
+            }
+            const bool truncated = indicator == SQL_NO_TOTAL || indicator >= bufferBytes;
+            const SQLLEN bytes = truncated ? bufferBytes - SQLLEN(sizeof(SQLWCHAR)) : indicator;
+            text += QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()),
+                                       qsizetype(bytes / SQLLEN(sizeof(SQLWCHAR))));
+            if (rc == SQL_SUCCESS || !truncated) break;
+        }
+        *value = OdbcFieldFromText(kind, text);
+        return true;
+    }
+
+    static bool fetchFailed(SQLHSTMT stmt, OdbcFailure* failure)
+    {
+        fail(failure, SQL_HANDLE_STMT, stmt, QStringLiteral("A value could not be read."));
+        return false;
+    }
+
+    SQLHDBC m_dbc;
+};
+
+class UnixOdbcApi : public OdbcApi {
+public:
+    UnixOdbcApi()
+    {
+        if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env))) {
+            SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, SQLPOINTER(SQL_OV_ODBC3), 0);
+        } else {
+            m_env = SQL_NULL_HENV;
+        }
+    }
+    ~UnixOdbcApi() override
+    {
+        if (m_env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+
+    std::vector<OdbcDriverInfo> drivers() override
+    {
+        std::vector<OdbcDriverInfo> list;
+        if (m_env == SQL_NULL_HENV) return list;
+        SQLUSMALLINT direction = SQL_FETCH_FIRST;
+        for (;;) {
+            SQLCHAR description[1024] = {};
+            std::vector<SQLCHAR> attributes(16384);
+            SQLSMALLINT descriptionLength = 0, attributesLength = 0;
+            const SQLRETURN rc = SQLDrivers(m_env, direction, description, sizeof description,
+                                            &descriptionLength, attributes.data(),
+                                            SQLSMALLINT(attributes.size()), &attributesLength);
+            if (!SQL_SUCCEEDED(rc)) break;
+            direction = SQL_FETCH_NEXT;
+            OdbcDriverInfo info;
+            info.description = fromDriverText(description);
+            // "Key=Value\0Key=Value\0\0"
+            const char* p = reinterpret_cast<const char*>(attributes.data());
+            const char* end = p + attributes.size();
+            while (p < end && *p) {
+                const qsizetype n = qsizetype(strnlen(p, size_t(end - p)));
+                info.attributes << QString::fromUtf8(p, n);
+                p += n + 1;
+            }
+            list.push_back(std::move(info));
+        }
+        return list;
+    }
+
+    std::vector<OdbcDataSourceInfo> dataSources() override
+    {
+        std::vector<OdbcDataSourceInfo> list;
+        if (m_env == SQL_NULL_HENV) return list;
+        SQLUSMALLINT direction = SQL_FETCH_FIRST;
+        for (;;) {
+            SQLCHAR name[SQL_MAX_DSN_LENGTH + 1] = {};
+            SQLCHAR driver[1024] = {};
+            SQLSMALLINT nameLength = 0, driverLength = 0;
+            const SQLRETURN rc = SQLDataSources(m_env, direction, name, sizeof name, &nameLength,
+                                                driver, sizeof driver, &driverLength);
+            if (!SQL_SUCCEEDED(rc)) break;
+            direction = SQL_FETCH_NEXT;
+            list.push_back(OdbcDataSourceInfo{fromDriverText(name), fromDriverText(driver)});
+        }
+        return list;
+    }
+
+    std::unique_ptr<OdbcSession> connect(const QString& connectionString, OdbcFailure* failure) override
+    {
+        if (m_env == SQL_NULL_HENV) {
+            if (failure)
+                *failure = OdbcFailure{{OdbcDiagnostic{QString(), 0,
+                    QStringLiteral("The ODBC driver manager could not be started.")}}};
+            return nullptr;
+        }
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &dbc))) {
+            fail(failure, SQL_HANDLE_ENV, m_env, QStringLiteral("No connection could be made."));
+            return nullptr;
+        }
+        // The program only ever reads; drivers that know the hint may open read-only.
+        SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, SQLPOINTER(SQL_MODE_READ_ONLY), 0);
+        const QByteArray text = toDriverText(connectionString);
+        SQLCHAR out[4096] = {};
+        SQLSMALLINT outLength = 0;
+        const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)text.constData(),
+                                              SQLSMALLINT(text.size()), out, sizeof out,
+                                              &outLength, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc)) {
+            fail(failure, SQL_HANDLE_DBC, dbc, QStringLiteral("The connection could not be opened."));
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            return nullptr;
+        }
+        return std::make_unique<UnixOdbcSession>(dbc);
+    }
+
+private:
+    SQLHENV m_env = SQL_NULL_HENV;
+};
+
+}  // namespace
+
+std::unique_ptr<OdbcApi> CreateOdbcApi() { return std::make_unique<UnixOdbcApi>(); }
+
+}  // namespace qm

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "connection/recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace qm {
+
+// One diagnostic record of the driver manager or the driver.
+struct OdbcDiagnostic {
+    QString sqlState;     // five characters, e.g. "42000"
+    qint32 nativeCode = 0;
+    QString message;      // as the driver wrote it, e.g. "[SQLite]no such table: ... (1)"
+};
+
+// Why a call failed: every diagnostic record, in the driver's order.
+struct OdbcFailure {
+    QList<OdbcDiagnostic> records;
+
+    // The first record's SQLSTATE, or "" when the driver gave none.
+    QString sqlState() const { return records.isEmpty() ? QString() : records.first().sqlState; }
+    qint32 nativeCode() const { return records.isEmpty() ? 0 : records.first().nativeCode; }
+    // The messages joined with CR LF; a fixed text when the driver said nothing.
+    QString description() const;
+};
+
+// An installed driver as the driver manager lists it.
+struct OdbcDriverInfo {
+    QString description;     // the name a connection string gives in "Driver={...}"
+    QStringList attributes;  // "Key=Value" entries, e.g. "Driver=/usr/lib/.../libx.so"
+
+    // The value of an attribute (key compared without letter case), or "".
+    QString attribute(const QString& key) const;
+    // The driver's library: its "Driver" attribute.
+    QString library() const { return attribute(QStringLiteral("Driver")); }
+};
+
+struct OdbcDataSourceInfo {
+    QString name;
+    QString driver;  // the driver's description
+};
+
+// A complete query result: column names and every row, values in their column types.
+struct OdbcResult {
+    QStringList columns;
+    std::vector<std::vector<FieldValue>> rows;
+};
+
+// One open connection.
+class OdbcSession {
+public:
+    virtual ~OdbcSession() = default;
+    // Runs the SQL and fetches every row. A statement without a result set gives no columns.
+    // On failure returns false and fills *failure.
+    virtual bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) = 0;
+};
+
+// The few calls the program makes into the ODBC driver manager. The program uses the real one
+// (CreateOdbcApi); tests put a fake driver behind it.
+class OdbcApi {
+public:
+    virtual ~OdbcApi() = default;
+    virtual std::vector<OdbcDriverInfo> drivers() = 0;
+    virtual std::vector<OdbcDataSourceInfo> dataSources() = 0;
+    // Opens a connection with the connection string and empty user and password arguments,
+    // never prompting. nullptr and *failure filled when it cannot be opened. The session
+    // must not outlive this object.
+    virtual std::unique_ptr<OdbcSession> connect(const QString& connectionString,
+                                                 OdbcFailure* failure) = 0;
+};
+
+// The system's ODBC driver manager (unixODBC here). Falls back to a manager that fails every
+// call with a readable reason when no environment handle can be made.
+std::unique_ptr<OdbcApi> CreateOdbcApi();
+
+// The kind of value the program reads from a column, given the SQL type the driver reports
+// and the column's declared type name. DECIMAL and NUMERIC (and declared types of that name
+// that a driver reports as text) are money.
+FieldValue::Kind OdbcColumnKind(int sqlType, const QString& typeName);
+
+// One fetched value, converted from the text the driver gave into the column's kind.
+// Dates take the "yyyy-mm-dd" start of the text; text that does not read as its kind is kept
+// as text, so nothing is lost.
+FieldValue OdbcFieldFromText(FieldValue::Kind kind, const QString& text);
+
+}  // namespace qm
