@@ -55,6 +55,9 @@ public:
         m_rows.emplace_back();
     }
 
+    // Every row including the empty one at position 0, indexed by position.
+    const std::vector<Row>& allRows() const { return m_rows; }
+
     // Stored rows only (positions 1..count()), in position order.
     auto begin() { return m_rows.begin() + 1; }
     auto end() { return m_rows.end(); }

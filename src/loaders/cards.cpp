@@ -1,0 +1,131 @@
+#include "loaders/cards.h"
+
+#include "loaders/addresses.h"
+#include "loaders/columnsearch.h"
+#include "loaders/customlists.h"
+#include "loaders/fieldreads.h"
+#include "loaders/progressthrottle.h"
+
+namespace qm {
+
+namespace {
+
+qint32 ListKey(const CardRow& card, int listNumber)
+{
+    switch (listNumber) {
+    case 1: return card.CustomList1ID;
+    case 2: return card.CustomList2ID;
+    case 3: return card.CustomList3ID;
+    default: return 0;
+    }
+}
+
+// "M" for a merchant, "HO" for a head office, empty otherwise: the first business-type
+// value with the card's key that is either of them decides.
+QString CardKind(const AppState& state, const CardRow& card)
+{
+    const int listNumber = state.settings.StoreBoxNbr;
+    if (listNumber < 1 || listNumber > 3) return {};
+    const qint32 key = ListKey(card, listNumber);
+    const QString headOffice = state.settings.HeadOfficeText.toUpper();
+    for (const CustomListRow& entry : state.tables.CustomLists) {
+        if (entry.CustomListID != key || entry.CustomListNumber != listNumber) continue;
+        const QString text = entry.CustomListText.toUpper();
+        if (text == QStringLiteral("MERCHANT")) return QStringLiteral("M");
+        if (headOffice == text) return QStringLiteral("HO");
+    }
+    return {};
+}
+
+}  // namespace
+
+void LoadCards(AppState& state, QueryRunner& runner, platform::Progress& progress)
+{
+    CardTable& cards = state.tables.Cards;
+    cards.clear();
+    state.tables.CardsLoaded = false;
+
+    const QString sql =
+        QStringLiteral("SELECT CardRecordID, CardTypeID, CardIdentification, Name, LastName, "
+                       "FirstName, IsInactive, IsIndividual, ") +
+        QStringLiteral("CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, "
+                       "CustomField2, CustomField3, Notes ") +
+        QStringLiteral("FROM MYOB.Cards ORDER by CardRecordID ;");
+    ProgressThrottle bar(progress);
+    bar.setCaption(QStringLiteral("Reading Cards ..."));
+    bar.setValue(0);
+    bar.show();
+    auto rs = RunRequiredQuery(runner, sql);
+
+    int rowsRead = 0;
+    for (; !rs->eof(); rs->moveNext()) {
+        if (rowsRead == 0) bar.setMaximum(rs->rowCount());
+
+        CardRow card;
+        card.CustomList1ID = qint32(rs->integer(QStringLiteral("CustomList1ID")));
+        card.CustomList2ID = qint32(rs->integer(QStringLiteral("CustomList2ID")));
+        card.CustomList3ID = qint32(rs->integer(QStringLiteral("CustomList3ID")));
+        card.Kind = CardKind(state, card);
+        const bool keep = !(rs->text(QStringLiteral("IsInactive")) == QStringLiteral("Y") &&
+                            card.Kind.isEmpty());
+
+        card.CardRecordID = qint32(rs->integer(QStringLiteral("CardRecordID")));
+        card.CardIdentification = rs->text(QStringLiteral("CardIdentification"));
+        if (card.CardIdentification == QStringLiteral("*None")) card.CardIdentification.clear();
+        const QString cardType = rs->text(QStringLiteral("CardTypeID"));
+
+        if (cardType == QStringLiteral("C") && keep) {
+            card.Name = rs->text(QStringLiteral("Name"));
+            card.FirstName = rs->text(QStringLiteral("FirstName"));
+            card.LastName = rs->text(QStringLiteral("LastName"));
+            card.IsIndividual = rs->text(QStringLiteral("IsIndividual"));
+            card.CustomField1 = rs->text(QStringLiteral("CustomField1"));
+            card.CustomField2 = rs->text(QStringLiteral("CustomField2"));
+            card.CustomField3 = rs->text(QStringLiteral("CustomField3"));
+            card.Notes = rs->text(QStringLiteral("Notes"));
+            card.AddressLines[1] = LoadAddress(runner, card.CardRecordID, 1);
+            card.AddressLines[2] = LoadAddress(runner, card.CardRecordID, 2);
+            cards.append() = std::move(card);
+        }
+
+        ++rowsRead;
+        bar.setValue(rowsRead);
+        bar.processEvents();
+    }
+
+    if (rowsRead > 0) {
+        if (bar.isShown()) bar.close();
+        state.tables.CardsLoaded = true;
+    }
+}
+
+qint32 FindCard(const CardTable& cards, qint32 cardRecordID)
+{
+    return FindByField(cards, &CardRow::CardRecordID, cardRecordID, cards.count());
+}
+
+QString CardGroup(const AppState& state, qint32 position)
+{
+    const int listNumber = state.settings.GroupBoxNbr;
+    if (listNumber < 1 || listNumber > 3 || !state.tables.Cards.contains(position)) return {};
+    return CustomListValueText(state.tables.CustomLists,
+                               ListKey(state.tables.Cards[position], listNumber), listNumber);
+}
+
+QString CardBusinessType(const AppState& state, qint32 position)
+{
+    const Settings& settings = state.settings;
+    if (settings.StoreBoxType != QStringLiteral("CL") || !state.tables.Cards.contains(position))
+        return {};
+    const CardRow& card = state.tables.Cards[position];
+    if (settings.StoreBoxNbr >= 1 && settings.StoreBoxNbr <= 3)
+        return CustomListValueText(state.tables.CustomLists, ListKey(card, settings.StoreBoxNbr),
+                                   settings.StoreBoxNbr);
+    if (settings.StoreBoxNbr == 4) {
+        const QString headOffice = settings.HeadOfficeText.toUpper();
+        if (card.Notes.toUpper().contains(headOffice)) return headOffice;
+    }
+    return {};
+}
+
+}  // namespace qm

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "connection/recordset.h"
+#include "loaders/tables.h"
+#include "platform/progress.h"
+#include "shell/appstate.h"
+
+#include <QString>
+
+namespace qm {
+
+// Rebuilds state.tables.Cards from every card of the company file, keeping customer cards
+// only, in ascending CardRecordID order, each with its addresses 1 and 2. Inactive cards are
+// dropped unless they are head-office or merchant cards (Kind "HO" / "M", decided through the
+// business-type custom list named by StoreBoxNbr). Needs the custom lists loaded. Sets
+// CardsLoaded when at least one row was read; then also closes the progress window.
+// A failed query raises QueryFailed; the table is then empty and CardsLoaded clear.
+void LoadCards(AppState& state, QueryRunner& runner, platform::Progress& progress);
+
+// The position of the stored card with that CardRecordID, or a position below 1.
+qint32 FindCard(const CardTable& cards, qint32 cardRecordID);
+
+// The card's group: its value in the custom list numbered GroupBoxNbr; empty when none.
+QString CardGroup(const AppState& state, qint32 position);
+
+// The card's business type: its value in the custom list numbered StoreBoxNbr, or with
+// StoreBoxNbr 4 the head-office text (upper case) when the card's notes contain it.
+QString CardBusinessType(const AppState& state, qint32 position);
+
+}  // namespace qm

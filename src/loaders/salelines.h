@@ -1,0 +1,70 @@
+#pragma once
+
+#include "connection/recordset.h"
+#include "loaders/tables.h"
+#include "platform/progress.h"
+#include "platform/ui.h"
+#include "shell/appstate.h"
+#include "shell/money.h"
+
+#include <QString>
+#include <vector>
+
+namespace qm {
+
+// Which sales ReadInvoiceSales selects.
+struct InvoiceSaleQuery {
+    QString SaleType;        // "I" item, "S" service, "P" professional, "T" time billing,
+                             // "M" miscellaneous; empty means "I"
+    QString StatusSelector;  // "I" invoices; "OR" orders; "Q" quotes; "B" or empty: all but
+                             // quotes; anything else: every status
+    QString PeriodFromSql;   // "yyyy-mm-dd"
+    QString PeriodToSql;     // "yyyy-mm-dd"
+    QString SelectedGroup;   // only sales of customers of this group are taken
+};
+
+// The header values of one sale that every line row of it carries.
+struct SaleHeader {
+    QString SaleType;
+    QString InvoiceStatusID;
+    qint32 SaleID = 0;
+    double ExchangeRate = 1.0;  // 0 is read as 1
+    qint32 CustomerPosition = 0;
+    QString InvoiceDate;
+    QString InvoiceNumber;  // leading zeros already removed
+    QString CustomerPONumber;
+    QString PromisedDate;
+    QString Comment;
+    QString Memo;
+    qint32 SalespersonID = 0;
+    Money OutstandingBalance;
+    Money TotalLines;
+    Money TotalTax;
+};
+
+// The statement text ReadInvoiceSales runs.
+QString InvoiceSalesSql(const InvoiceSaleQuery& query);
+
+// The statement text that reads the lines of one sale of the given type ("I", "S", "P", "T",
+// "M"); empty for any other type.
+QString SaleLinesSql(const QString& saleType, qint32 saleID);
+
+// Reads the sales of the period of one type and status and appends one row to `lines` per
+// line of every sale whose customer is a stored card of the selected group (`cardGroups`
+// holds every card's group by card position). `lines` is emptied first. A sale of a customer
+// that is not a stored card is reported and skipped; a line of an unknown item is skipped.
+// Item lines without quantity and amount but with a unit price add
+// "Zero quantity found in invoice <number>" CR LF to `zeroQuantityNotes` during an "INV" run.
+// Failures are reported to the user here and reading goes on with the next sale or line.
+void ReadInvoiceSales(AppState& state, QueryRunner& runner, platform::Ui& ui,
+                      platform::Progress& progress, const InvoiceSaleQuery& query,
+                      const std::vector<QString>& cardGroups, SaleLineTable& lines,
+                      QString& zeroQuantityNotes);
+
+// Appends the lines of one sale to `lines` by the rules above. Failures are reported to the
+// user and reading goes on with the next line.
+void ReadBasicInvoiceLines(const AppState& state, QueryRunner& runner, platform::Ui& ui,
+                           const SaleHeader& sale, SaleLineTable& lines,
+                           QString& zeroQuantityNotes);
+
+}  // namespace qm

@@ -1,0 +1,125 @@
+#include "loaders/sales.h"
+
+#include "loaders/cards.h"
+#include "loaders/fieldreads.h"
+#include "loaders/progressthrottle.h"
+
+namespace qm {
+
+namespace {
+
+QDate SqlDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+void Age(CardRow& card, Money amount, const QDate& saleDate, const QDate& periodEnd)
+{
+    switch (AgeingBucket(saleDate, periodEnd)) {
+    case 1: card.Current += amount; break;
+    case 2: card.Month1 += amount; break;
+    case 3: card.Month2 += amount; break;
+    default: card.Month3Plus += amount; break;
+    }
+}
+
+}  // namespace
+
+int AgeingBucket(const QDate& saleDate, const QDate& periodEnd)
+{
+    if (!saleDate.isValid() || !periodEnd.isValid()) return 4;
+    int year = periodEnd.year();
+    int month = periodEnd.month();
+    for (int bucket = 1; bucket <= 3; ++bucket) {
+        if (saleDate.year() == year && saleDate.month() == month) return bucket;
+        if (--month < 1) {
+            month = 12;
+            --year;
+        }
+    }
+    return 4;
+}
+
+QString StatementSalesSql(const Settings& settings, const QString& periodToSql)
+{
+    QString sql = QStringLiteral("SELECT ") +
+                  QStringLiteral("SaleID, CardRecordID, InvoiceDate, InvoiceNumber, "
+                                 "InvoiceTypeID, InvoiceStatusID, ") +
+                  QStringLiteral("CustomerPONumber, OutstandingBalance, Comment, Memo, "
+                                 "CurrencyID, TransactionExchangeRate ");
+    sql += QStringLiteral("FROM MYOB.Sales WHERE InvoiceDate <= '") + SqlQuoted(periodToSql) +
+           QStringLiteral("' ");
+    switch (settings.InvoiceType) {
+    case 1: sql += QStringLiteral("AND InvoiceTypeID = 'I' "); break;
+    case 2: sql += QStringLiteral("AND InvoiceTypeID = 'S' "); break;
+    case 3: sql += QStringLiteral("AND InvoiceTypeID = 'P' "); break;
+    case 4: sql += QStringLiteral("AND InvoiceTypeID = 'T' "); break;
+    default: break;
+    }
+    switch (settings.InvoiceStatus) {
+    case 1: sql += QStringLiteral("AND OutstandingBalance <> 0 "); break;
+    case 3: sql += QStringLiteral("AND OutstandingBalance = 0 "); break;
+    default: break;
+    }
+    sql += QStringLiteral("AND InvoiceStatusID <> 'OR' and InvoiceStatusID <> 'Q' ");
+    sql += QStringLiteral(" ;");
+    return sql;
+}
+
+void LoadSales(AppState& state, QueryRunner& runner, platform::Progress& progress,
+               const QString& periodFromSql, const QString& periodToSql,
+               StatementSaleTable& sales)
+{
+    sales.clear();
+    auto rs = RunRequiredQuery(runner, StatementSalesSql(state.settings, periodToSql));
+
+    const QString dateOrder = EffectiveDateOrder(state.DateOrder);
+    const QDate periodStart = SqlDate(periodFromSql);
+    const QDate periodEnd = SqlDate(periodToSql);
+    CardTable& cards = state.tables.Cards;
+    ProgressThrottle bar(progress);
+
+    int rowsRead = 0;
+    for (; !rs->eof(); rs->moveNext()) {
+        if (rowsRead == 0) {
+            bar.setCaption(QStringLiteral("Reading sales ..."));
+            bar.setMaximum(rs->rowCount());
+            bar.show();
+        }
+        const QString invoiceDate = DateFieldText(*rs, QStringLiteral("InvoiceDate"), dateOrder);
+        const QDate saleDate = DateFieldValue(*rs, QStringLiteral("InvoiceDate"), dateOrder);
+        const qint32 cardRecordID = qint32(rs->integer(QStringLiteral("CardRecordID")));
+        const QString invoiceNumber = rs->text(QStringLiteral("InvoiceNumber"));
+        rs->text(QStringLiteral("Comment"));
+        const QString memo = rs->text(QStringLiteral("Memo"));
+
+        const qint32 position = FindCard(cards, cardRecordID);
+        if (position >= 1) {
+            CardRow& card = cards[position];
+            const Money balance = rs->money(QStringLiteral("OutstandingBalance"));
+            // A sale without a readable date sorts before every period.
+            const bool broughtForward =
+                !saleDate.isValid() || (periodStart.isValid() && saleDate < periodStart);
+            if (broughtForward) {
+                card.BroughtForward += balance;
+                if (state.settings.PrintBalForward) Age(card, balance, saleDate, periodEnd);
+            } else {
+                StatementSaleRow& sale = sales.append();
+                sale.CardPosition = position;
+                sale.InvoiceNumber = invoiceNumber;
+                sale.CustomerPONumber = rs->text(QStringLiteral("CustomerPONumber"));
+                sale.InvoiceDate = invoiceDate;
+                sale.Memo = memo;
+                sale.OutstandingBalance = balance;
+                Age(card, balance, saleDate, periodEnd);
+            }
+        }
+
+        ++rowsRead;
+        bar.setValue(rowsRead);
+        bar.processEvents();
+    }
+    if (bar.isShown()) bar.close();
+}
+
+}  // namespace qm

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "connection/recordset.h"
+#include "loaders/tables.h"
+#include "platform/progress.h"
+#include "shell/appstate.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qm {
+
+// The statement text that selects the sales up to `periodToSql` ("yyyy-mm-dd") by the
+// InvoiceType and InvoiceStatus settings, never orders or quotes.
+QString StatementSalesSql(const Settings& settings, const QString& periodToSql);
+
+// Selects the sales of the statement run: every sale of a stored card dated up to the
+// period's last day. A sale dated before the period's first day is added to its card's
+// BroughtForward (and aged when PrintBalForward is set); a sale of the period is listed in
+// `sales` and aged. Ageing adds the balance to Current, Month1, Month2 or Month3Plus of the
+// card by calendar months back from the period's last month. Periods are "yyyy-mm-dd".
+// `sales` is emptied first; the card accumulators are only added to. A failed query raises
+// QueryFailed.
+void LoadSales(AppState& state, QueryRunner& runner, platform::Progress& progress,
+               const QString& periodFromSql, const QString& periodToSql,
+               StatementSaleTable& sales);
+
+// The ageing bucket of a sale dated `saleDate` for a period ending in the month of
+// `periodEnd`: 1 same month, 2 one month before, 3 two months before, 4 anything else
+// (older, later, or no date).
+int AgeingBucket(const QDate& saleDate, const QDate& periodEnd);
+
+}  // namespace qm
