@@ -17,6 +17,8 @@ struct AnswerEntry {
     QString answer;                // after the colon, surrounding blanks removed; a message
                                    // button is normalised to "OK", "Cancel", "Yes", "No",
                                    // "Retry", "Abort" or "Ignore"
+    bool quoted = false;           // Input, Save, Open: the answer was written in quotes and
+                                   // is taken literally ("Cancel" in quotes is text)
     int line = 0;                  // 1-based line number in the answers file
 
     bool isMessage() const { return window == QLatin1String("Message"); }

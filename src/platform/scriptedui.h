@@ -59,7 +59,9 @@ private:
     Take take(const QString& window, const QString& title, const AnswerEntry** entry);
     void mismatch(const QString& why);
     void ranOut(const QString& shown);
+    std::optional<QString> chooseFile(const QString& window, const FileRequest& request);
     void write(const std::vector<Field>& fields);
+    void emitLine(const QByteArray& line);
     QString shownTitle(const QString& title) const;
 
     std::vector<AnswerEntry> m_answers;

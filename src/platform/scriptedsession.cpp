@@ -1,0 +1,70 @@
+#include "platform/scriptedsession.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
+namespace qm::platform {
+
+ScriptedSession::ScriptedSession(const QString& answersFile, const QString& transcriptFile,
+                                 std::optional<QDateTime> now) {
+    std::vector<AnswerEntry> answers;
+    if (!answersFile.isEmpty()) {
+        QString error;
+        if (auto parsed = ReadAnswersFile(answersFile, &error))
+            answers = std::move(*parsed);
+        else
+            m_error = error;
+    }
+    if (m_error.isEmpty()) {
+        bool opened = false;
+        if (transcriptFile.isEmpty() || transcriptFile == QLatin1String("-")) {
+            opened = m_transcript.open(stdout, QIODevice::WriteOnly);
+        } else {
+            // A plain file, written line by line, so a run that dies still leaves its lines.
+            m_transcript.setFileName(transcriptFile);
+            opened = m_transcript.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        }
+        if (!opened)
+            m_error = QStringLiteral("cannot write the transcript \"%1\": %2")
+                          .arg(transcriptFile.isEmpty() ? QStringLiteral("-") : transcriptFile,
+                               m_transcript.errorString());
+    }
+    m_ui = std::make_unique<ScriptedUi>(std::move(answers),
+                                        m_transcript.isOpen() ? &m_transcript : nullptr);
+    if (now)
+        m_clock = std::make_unique<FixedClock>(*now);
+    else
+        m_clock = std::make_unique<SystemClock>();
+}
+
+ScriptedSession::~ScriptedSession() {
+    m_ui.reset();
+    if (m_transcript.isOpen())
+        m_transcript.close();
+}
+
+int ScriptedSession::finish(int runStatus) {
+    QTextStream err(stderr);
+    if (!ok()) {
+        err << "quillmere: " << m_error << "\n";
+        return 64;
+    }
+    if (m_transcript.isOpen())
+        m_transcript.flush();
+    const int status = m_ui->exitStatus();
+    if (status != 0) {
+        err << "quillmere: " << m_ui->problem() << "\n";
+        return status;
+    }
+    const auto unused = m_ui->remainingAnswers();
+    if (!unused.empty()) {
+        QStringList lines;
+        for (const auto& entry : unused) lines << QString::number(entry.line);
+        err << "quillmere: note: no window asked for answers file line"
+            << (lines.size() > 1 ? "s " : " ") << lines.join(QStringLiteral(", ")) << "\n";
+    }
+    return runStatus;
+}
+
+}  // namespace qm::platform
