@@ -99,6 +99,8 @@ struct Settings {
     int Box2Tab = 0;
     int Box3Tab = 0;
     int Box4Tab = 0;
+
+    bool operator==(const Settings&) const = default;
 };
 
 }  // namespace qm
