@@ -1,7 +1,7 @@
 #include "shell/money.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace qm {
@@ -9,10 +9,14 @@ namespace qm {
 Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 9.0e14) return Money();
-    // glibc prints the exact binary value, so rounding happens once, on the decimal digits.
+    // The exact binary value's decimal digits, so rounding happens once, on those digits.
+    // std::to_chars always writes "." (snprintf would follow the user's locale, and Qt sets
+    // the locale from the environment, so "0,1" would come back and not parse).
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%.40f", value);
-    return parse(QString::fromLatin1(buffer)).value_or(Money());
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 40);
+    if (written.ec != std::errc()) return Money();
+    return parse(QString::fromLatin1(buffer, written.ptr - buffer)).value_or(Money());
 }
 
 std::optional<Money> Money::parse(QStringView text)

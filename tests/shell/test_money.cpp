@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 using qm::Money;
 
 struct ParseCase {
@@ -56,4 +59,24 @@ TEST(Money, RoundsToPlacesHalfAwayFromZeroAndFormats)
     EXPECT_EQ(Money::fromRaw(1234567).toString(4), QStringLiteral("123.4567"));
     EXPECT_EQ(Money::fromRaw(1234567).toString(0), QStringLiteral("123"));
     EXPECT_EQ((Money::fromUnits(3) - Money::fromRaw(5)).raw(), 29995);
+}
+
+// The program runs with the user's locale (Qt sets it from the environment); amounts must
+// not depend on how that locale writes numbers.
+TEST(Money, FromDoubleIgnoresTheUserLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* commaLocale = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            commaLocale = name;
+            break;
+        }
+    }
+    if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const qint64 tenth = Money::fromDouble(0.1).raw();
+    const qint64 negative = Money::fromDouble(-1234.56785).raw();
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(tenth, 1000) << commaLocale;
+    EXPECT_EQ(negative, -12345678) << commaLocale;
 }
