@@ -132,12 +132,14 @@ void ScriptedUi::mismatch(const QString& why) {
         return;
     m_exitStatus = 2;
     m_problem = why;
+    m_problemPending = true;
 }
 
 void ScriptedUi::ranOut(const QString& shown) {
     if (m_exitStatus != 0)
         return;
     m_exitStatus = 3;
+    m_problemPending = true;
     m_problem = QStringLiteral("the answers ran out at %1; it and every later window got Cancel")
                     .arg(shown);
 }
@@ -147,8 +149,14 @@ QString ScriptedUi::shownTitle(const QString& title) const {
 }
 
 void ScriptedUi::write(const std::vector<Field>& fields) {
+    std::vector<Field> all = fields;
+    // The window at which the answers went wrong carries the problem along.
+    if (m_problemPending && !all.empty() && all.front().first == QLatin1String("window")) {
+        all.push_back({QStringLiteral("problem"), m_problem});
+        m_problemPending = false;
+    }
     QByteArray line = "{";
-    for (const auto& [key, value] : fields) {
+    for (const auto& [key, value] : all) {
         if (line.size() > 1)
             line += ',';
         // Each value in Qt's own compact JSON form, keys kept in this fixed order for readers.

@@ -70,6 +70,7 @@ private:
     QString m_programName;
     int m_exitStatus = 0;
     QString m_problem;
+    bool m_problemPending = false;  // the next window line carries m_problem
     int m_dialogDepth = 0;
     std::vector<QByteArray> m_held;  // lines of windows shown while a dialog applies an answer
 };

@@ -211,6 +211,8 @@ TEST_P(ScriptedUiMismatch, CancelsTheWindowAndEveryLaterOneWithStatus2) {
     EXPECT_EQ(s.ui.problem(), QString::fromUtf8(c.problem));
     const auto lines = s.lines();
     ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].value(QStringLiteral("problem")).toString(), QString::fromUtf8(c.problem));
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("problem")));
     EXPECT_EQ(lines[1].value(QStringLiteral("answer")).toString(), QStringLiteral("Cancel"));
     EXPECT_FALSE(lines[1].value(QStringLiteral("scripted")).toBool(true));
 }
@@ -315,6 +317,7 @@ TEST(ScriptedUi, AnswersRunningOutCancelEveryLaterWindowWithStatus3) {
     for (std::size_t i = 1; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines[i].value(QStringLiteral("scripted")), QJsonValue(false));
+        EXPECT_EQ(lines[i].contains(QStringLiteral("problem")), i == 1);
     }
     EXPECT_EQ(lines[3].value(QStringLiteral("answer")).toString(), QStringLiteral("No"));
     EXPECT_EQ(lines[9].value(QStringLiteral("window")).toString(), QStringLiteral("Value"));
