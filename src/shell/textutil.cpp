@@ -61,6 +61,8 @@ QString FormatMoneyText(Money value, int& decimals, int& width, int defaultWidth
 
 double RoundToPlaces(double number, int places) {
     const double scale = std::pow(10.0, places);
+    if (scale == 0.0)
+        return 0.0;  // rounding to a unit beyond any double
     // The product is rounded to double before the half is added (no fused multiply-add), so
     // amounts round the same on every machine.
     const double scaled = std::fabs(number) * scale;

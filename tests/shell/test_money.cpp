@@ -1,9 +1,8 @@
 #include "shell/money.h"
 
-#include <gtest/gtest.h>
+#include "shell/commalocale.h"
 
-#include <clocale>
-#include <string>
+#include <gtest/gtest.h>
 
 using qm::Money;
 
@@ -65,18 +64,13 @@ TEST(Money, RoundsToPlacesHalfAwayFromZeroAndFormats)
 // not depend on how that locale writes numbers.
 TEST(Money, FromDoubleIgnoresTheUserLocale)
 {
-    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const char* commaLocale = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            commaLocale = name;
-            break;
-        }
+    qint64 tenth = 0, negative = 0;
+    {
+        qm::testing::CommaLocale locale;
+        if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma is available";
+        tenth = Money::fromDouble(0.1).raw();
+        negative = Money::fromDouble(-1234.56785).raw();
     }
-    if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const qint64 tenth = Money::fromDouble(0.1).raw();
-    const qint64 negative = Money::fromDouble(-1234.56785).raw();
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    EXPECT_EQ(tenth, 1000) << commaLocale;
-    EXPECT_EQ(negative, -12345678) << commaLocale;
+    EXPECT_EQ(tenth, 1000);
+    EXPECT_EQ(negative, -12345678);
 }

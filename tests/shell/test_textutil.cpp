@@ -1,3 +1,4 @@
+#include "shell/commalocale.h"
 #include "shell/sortedsearch.h"
 #include "shell/textutil.h"
 
@@ -141,6 +142,25 @@ TEST(FormatMoney, FormatsFixedPointAmountsThroughTheirExactText) {
         Q("123456789"));
 }
 
+TEST(FormatMoney, SameTextWhateverTheUserLocale) {
+    QString text = Q("-1234.5"), amount, plain;
+    int decimals = 0, width = 0;
+    bool withDollar = true, negative = false;
+    {
+        qm::testing::CommaLocale locale;
+        if (!locale.active())
+            GTEST_SKIP() << "no locale with a decimal comma is available";
+        FormatMoneyText(text, decimals, width, 0, withDollar, {}, negative);
+        decimals = 0;
+        amount =
+            FormatMoneyText(Money::fromDouble(0.1), decimals, width, 0, withDollar, {}, negative);
+        plain = PlainDecimalText(-0.5);
+    }
+    EXPECT_EQ(text, Q("   ($1,234.50)"));
+    EXPECT_EQ(amount, Q("0.10"));
+    EXPECT_EQ(plain, Q("-.5"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Numbers
 
@@ -151,10 +171,10 @@ TEST(RoundToPlaces, HalvesGoAwayFromZeroOnTheStoredValue) {
         double expected;
     };
     const Case cases[] = {
-        {2.675, 2, 2.68},      {-2.675, 2, -2.68}, {1.005, 2, 1.0},  {-1.005, 2, -1.0},
-        {0.125, 2, 0.13},      {-0.125, 2, -0.13}, {2.5, 0, 3.0},    {-2.5, 0, -3.0},
-        {1234.5678, -2, 1200}, {1250, -2, 1300},   {0.0049, 2, 0.0}, {1.23456, 4, 1.2346},
-        {0.0, 2, 0.0},         {1e300, 10, 1e300},
+        {2.675, 2, 2.68},      {-2.675, 2, -2.68}, {1.005, 2, 1.0},     {-1.005, 2, -1.0},
+        {0.125, 2, 0.13},      {-0.125, 2, -0.13}, {2.5, 0, 3.0},       {-2.5, 0, -3.0},
+        {1234.5678, -2, 1200}, {1250, -2, 1300},   {0.0049, 2, 0.0},    {1.23456, 4, 1.2346},
+        {0.0, 2, 0.0},         {1e300, 10, 1e300}, {1234.5, -400, 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoundToPlaces(c.number, c.places), c.expected)
