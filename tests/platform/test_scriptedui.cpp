@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <functional>
+#include <stdexcept>
 
 using namespace qm::platform;
 
@@ -443,4 +444,31 @@ TEST(ScriptedSession, FixesTheClockAndLetsAnswererStatusWin) {
     QFile f(transcript);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count('\n'), 3);  // the second session started the transcript afresh
+}
+
+TEST(ScriptedUi, AFailureInsideADialogStillLeavesItsLinesInOrder) {
+    // A dialog whose answer makes the program fail after it showed a message.
+    class FailingDialog : public ValueDialog {
+    public:
+        using ValueDialog::ValueDialog;
+        DialogOutcome applyAnswer(const QString& answer, QString* error) override {
+            ValueDialog::applyAnswer(QStringLiteral("bad"), error);
+            throw std::runtime_error("company file went away");
+        }
+    };
+    Scripted s("Value: value 1\nMessage: OK\nMessage \"After\": OK\n");
+    FailingDialog dialog(s.ui);
+    EXPECT_THROW(s.ui.showDialog(dialog), std::runtime_error);
+    auto lines = s.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].value(QStringLiteral("window")).toString(), QStringLiteral("Value"));
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("outcome")));
+    EXPECT_EQ(lines[1].value(QStringLiteral("window")).toString(), QStringLiteral("Message"));
+
+    // Later windows go straight to the transcript again.
+    s.ui.message(QStringLiteral("Text"), QStringLiteral("After"));
+    lines = s.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].value(QStringLiteral("title")).toString(), QStringLiteral("After"));
+    EXPECT_EQ(s.ui.exitStatus(), 0);
 }
