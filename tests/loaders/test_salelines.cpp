@@ -1,0 +1,392 @@
+// Invoice sale lines: selection texts, customers and groups, items, notes and failures.
+#include "loadertestsupport.h"
+
+#include "fakes/fakeui.h"
+#include "loaders/salelines.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::testing;
+
+namespace {
+
+const QString kSalesHead = QStringLiteral(
+    "SELECT SaleID, CardRecordID, InvoiceDate, InvoiceNumber, InvoiceTypeID, InvoiceStatusID, "
+    "CustomerPONumber, SalespersonID, PromisedDate, TotalLines, TotalTax, OutstandingBalance, "
+    "Comment, Memo, CurrencyID, TransactionExchangeRate FROM MYOB.Sales ");
+
+const QStringList kSaleColumns = {
+    QStringLiteral("SaleID"),           QStringLiteral("CardRecordID"),
+    QStringLiteral("InvoiceDate"),      QStringLiteral("InvoiceNumber"),
+    QStringLiteral("InvoiceTypeID"),    QStringLiteral("InvoiceStatusID"),
+    QStringLiteral("CustomerPONumber"), QStringLiteral("SalespersonID"),
+    QStringLiteral("PromisedDate"),     QStringLiteral("TotalLines"),
+    QStringLiteral("TotalTax"),         QStringLiteral("OutstandingBalance"),
+    QStringLiteral("Comment"),          QStringLiteral("Memo"),
+    QStringLiteral("CurrencyID"),       QStringLiteral("TransactionExchangeRate")};
+
+std::vector<FieldValue> SaleRecord(qint64 saleID, qint64 card, const QString& number,
+                                   FieldValue rate = Real(1.0), FieldValue promised = Null())
+{
+    return {Int(saleID),      Int(card),   Day(2024, 1, 15), Text(number),
+            Text("I"),        Text("O"),   Text("4500123"),  Int(3),
+            promised,         Cash("30"),  Cash("4.50"),     Cash("34.50"),
+            Text("Thanks"),   Text("Sale memo"), Int(1),     rate};
+}
+
+const QStringList kItemLineColumns = {
+    QStringLiteral("SaleID"),      QStringLiteral("SaleLineID"),
+    QStringLiteral("LineNumber"),  QStringLiteral("JobID"),
+    QStringLiteral("ItemID"),      QStringLiteral("Quantity"),
+    QStringLiteral("Description"), QStringLiteral("TaxExclusiveUnitPrice"),
+    QStringLiteral("TaxInclusiveUnitPrice"), QStringLiteral("TaxExclusiveTotal"),
+    QStringLiteral("TaxInclusiveTotal"), QStringLiteral("CostOfGoodsSoldAmount"),
+    QStringLiteral("Discount"),    QStringLiteral("LocationID")};
+
+std::vector<FieldValue> ItemLine(qint64 saleID, qint64 item, FieldValue quantity,
+                                 double unitPrice, const char* exclusive, const char* inclusive,
+                                 FieldValue cost = Cash("0"))
+{
+    return {Int(saleID),  Int(1),    Int(1),           Int(0),
+            Int(item),    quantity,  Text("Line text that is longer than forty characters"),
+            Real(unitPrice), Real(unitPrice * 1.15), Cash(exclusive),
+            Cash(inclusive), cost,   Real(2.5),        Int(4)};
+}
+
+class SaleLinesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state = MakeState();
+        state.ReportCode = QStringLiteral("INV");
+        AddCard(state, 10, QStringLiteral("Shop A"));
+        AddCard(state, 20, QStringLiteral("Shop B"));
+        AddCard(state, 30, QStringLiteral("Shop C"));
+        groups = {QString(), QStringLiteral("North"), QStringLiteral("South"),
+                  QStringLiteral("North")};
+        for (qint32 id : {100, 200, 300}) {
+            ItemRow& item = state.tables.Items.append();
+            item.ItemID = id;
+        }
+        query.SaleType = QStringLiteral("I");
+        query.StatusSelector = QStringLiteral("I");
+        query.PeriodFromSql = QStringLiteral("2024-01-01");
+        query.PeriodToSql = QStringLiteral("2024-01-31");
+        query.SelectedGroup = QStringLiteral("North");
+    }
+
+    void sales(std::vector<std::vector<FieldValue>> rows)
+    {
+        runner.answer(InvoiceSalesSql(query), MakeRecordSet(kSaleColumns, std::move(rows)));
+    }
+    void itemLines(qint32 saleID, std::vector<std::vector<FieldValue>> rows)
+    {
+        runner.answer(SaleLinesSql(QStringLiteral("I"), saleID),
+                      MakeRecordSet(kItemLineColumns, std::move(rows)));
+    }
+    void read() { ReadInvoiceSales(state, runner, ui, progress, query, groups, lines, notes); }
+
+    AppState state;
+    FakeQueryRunner runner;
+    FakeUi ui;
+    RecordingProgress progress;
+    InvoiceSaleQuery query;
+    std::vector<QString> groups;
+    SaleLineTable lines;
+    QString notes;
+};
+
+}  // namespace
+
+TEST(InvoiceSalesSql, StatusSelectorsAndTheInclusivePeriod)
+{
+    const struct {
+        const char* selector;
+        const char* filter;
+    } cases[] = {
+        {"", "AND InvoiceStatusID <> 'Q' "},
+        {"I", "AND InvoiceStatusID <> 'OR' AND InvoiceStatusID <> 'Q' "},
+        {"OR", "AND InvoiceStatusID = 'OR' "},
+        {"B", "AND InvoiceStatusID <> 'Q' "},
+        {"Q", "AND InvoiceStatusID = 'Q' "},
+        {"X", ""},
+    };
+    for (const auto& c : cases) {
+        InvoiceSaleQuery query;
+        query.StatusSelector = QLatin1String(c.selector);
+        query.PeriodFromSql = QStringLiteral("2024-01-01");
+        query.PeriodToSql = QStringLiteral("2024-01-31");
+        EXPECT_EQ(InvoiceSalesSql(query),
+                  kSalesHead + QStringLiteral("WHERE InvoiceTypeID = 'I' ") +
+                      QLatin1String(c.filter) +
+                      QStringLiteral("AND (InvoiceDate >= '2024-01-01' AND InvoiceDate <= "
+                                     "'2024-01-31' ) ;"))
+            << c.selector;
+    }
+}
+
+TEST(SaleLinesSql, EveryTypeReadsItsOwnLineTable)
+{
+    const QString head = QStringLiteral("SELECT SaleID, SaleLineID, LineNumber, JobID, ");
+    const struct {
+        const char* type;
+        const char* rest;
+    } cases[] = {
+        {"I", "ItemID, Quantity, Description, TaxExclusiveUnitPrice, TaxInclusiveUnitPrice, "
+              "TaxExclusiveTotal, TaxInclusiveTotal, CostOfGoodsSoldAmount, Discount, LocationID "
+              "FROM MYOB.ItemSaleLines "},
+        {"S", "AccountID, Description, TaxExclusiveAmount FROM MYOB.ServiceSaleLines "},
+        {"P", "Description, TaxExclusiveAmount FROM MYOB.ProfessionalSaleLines "},
+        {"T", "HoursUnits, Notes, TaxExclusiveAmount FROM MYOB.TimeBillingSaleLines "},
+        {"M", "TaxExclusiveAmount FROM MYOB.MiscSaleLines "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaleLinesSql(QLatin1String(c.type), 417),
+                  head + QLatin1String(c.rest) + QStringLiteral("WHERE SaleID = 417 ;"))
+            << c.type;
+    EXPECT_EQ(SaleLinesSql(QStringLiteral("X"), 1), QString());
+}
+
+TEST_F(SaleLinesTest, OneRowPerLineWithTheSaleValues)
+{
+    sales({SaleRecord(1, 10, QStringLiteral("000123"), Real(0.0), Day(2024, 2, 1))});
+    itemLines(1, {ItemLine(1, 200, Real(2), 10.0, "20.00", "23.00", Cash("12.34")),
+                  ItemLine(1, 200, Text("3.5 kg"), 10.0, "35.00", "40.25", Text("7.10")),
+                  ItemLine(1, 100, Int(-1), 10.0, "-10.00", "-11.50")});
+    read();
+
+    EXPECT_EQ(runner.queries,
+              (QStringList{InvoiceSalesSql(query), SaleLinesSql(QStringLiteral("I"), 1)}));
+    ASSERT_EQ(lines.count(), 3);
+    const SaleLineRow& row = lines[1];
+    EXPECT_EQ(row.SaleType, QStringLiteral("I"));
+    EXPECT_EQ(row.InvoiceStatusID, QStringLiteral("O"));
+    EXPECT_EQ(row.SaleID, 1);
+    EXPECT_EQ(row.CustomerPosition, 1);
+    EXPECT_EQ(row.ItemPosition, 2);
+    EXPECT_EQ(row.ItemID, 200);
+    EXPECT_EQ(row.InvoiceDate, QStringLiteral("15/01/2024"));
+    EXPECT_EQ(row.InvoiceNumber, QStringLiteral("123"));
+    EXPECT_EQ(row.Description, QStringLiteral("Line text that is longer than forty char"));
+    EXPECT_EQ(row.Quantity, 2.0);
+    EXPECT_EQ(row.TaxExclusiveUnitPrice, 10.0);
+    EXPECT_EQ(row.TaxExclusiveTotal, M("20"));
+    EXPECT_EQ(row.TaxInclusiveTotal, M("23"));
+    EXPECT_EQ(row.SecondTotal, M("23"));
+    EXPECT_EQ(row.Cost, M("12.34"));  // rate 0 counts as 1: no conversion
+    EXPECT_EQ(row.CustomerPONumber, QStringLiteral("4500123"));
+    EXPECT_EQ(row.PromisedDate, QStringLiteral("01/02/2024"));
+    EXPECT_EQ(row.Comment, QStringLiteral("Thanks"));
+    EXPECT_EQ(row.Memo, QStringLiteral("Sale memo"));
+    EXPECT_EQ(row.TotalLines, M("30"));
+    EXPECT_EQ(row.TotalTax, M("4.50"));
+    EXPECT_EQ(row.Discount, 2.5);
+    EXPECT_EQ(row.SalespersonID, 3);
+    EXPECT_EQ(row.LocationID, 4);
+    // Two lines of the same item stay two rows; a quantity given as text is read by its
+    // leading number.
+    EXPECT_EQ(lines[2].ItemPosition, 2);
+    EXPECT_EQ(lines[2].Quantity, 3.5);
+    EXPECT_EQ(lines[2].Cost, M("7.10"));
+    EXPECT_EQ(lines[3].ItemPosition, 1);
+    EXPECT_EQ(lines[3].Quantity, -1.0);
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Reading Item sales ...")});
+    EXPECT_EQ(progress.maximum, 1);
+    EXPECT_FALSE(progress.shown);
+}
+
+TEST_F(SaleLinesTest, InvoiceNumbersLoseTheirLeadingZeros)
+{
+    const struct {
+        const char* read;
+        const char* stored;
+    } cases[] = {{"000123", "123"}, {"000", ""}, {"0", ""}, {"1020", "1020"}, {"00A01", "A01"},
+                 {"", ""}};
+    std::vector<std::vector<FieldValue>> rows;
+    qint64 id = 0;
+    for (const auto& c : cases) {
+        rows.push_back(SaleRecord(++id, 10, QLatin1String(c.read)));
+        itemLines(qint32(id), {ItemLine(id, 100, Real(1), 1.0, "1", "1.15")});
+    }
+    sales(rows);
+    read();
+    ASSERT_EQ(lines.count(), qint32(std::size(cases)));
+    for (qint32 i = 1; i <= lines.count(); ++i)
+        EXPECT_EQ(lines[i].InvoiceNumber, QLatin1String(cases[i - 1].stored)) << i;
+}
+
+TEST_F(SaleLinesTest, ForeignCurrencyCostIsConvertedByTheExchangeRate)
+{
+    const struct {
+        FieldValue rate;
+        FieldValue cost;
+        const char* stored;
+    } cases[] = {
+        {Real(2.0), Cash("9.00"), "4.50"},  {Real(0.5), Cash("3.333"), "6.67"},
+        {Real(1.0), Cash("3.333"), "3.333"}, {Real(0.0), Cash("3.333"), "3.333"},
+        {Null(), Cash("5"), "5"},           {Text("1.6"), Text("8 NZD"), "5"},
+    };
+    std::vector<std::vector<FieldValue>> rows;
+    qint64 id = 0;
+    for (const auto& c : cases) {
+        rows.push_back(SaleRecord(++id, 10, QStringLiteral("%1").arg(id), c.rate));
+        itemLines(qint32(id), {ItemLine(id, 100, Real(1), 1.0, "1", "1.15", c.cost)});
+    }
+    sales(rows);
+    read();
+    ASSERT_EQ(lines.count(), qint32(std::size(cases)));
+    for (qint32 i = 1; i <= lines.count(); ++i)
+        EXPECT_EQ(lines[i].Cost, M(cases[i - 1].stored)) << i;
+}
+
+TEST_F(SaleLinesTest, ZeroQuantityLinesAreDroppedAndNotedOnlyWhenTheyHaveAPrice)
+{
+    sales({SaleRecord(1, 10, QStringLiteral("0042")), SaleRecord(2, 30, QStringLiteral("43"))});
+    itemLines(1, {ItemLine(1, 100, Real(0), 5.0, "0", "0"),   // noted
+                  ItemLine(1, 100, Real(0), 0.0, "0", "0"),   // silently dropped
+                  ItemLine(1, 100, Real(0), 5.0, "5", "5.75"),  // has an amount: kept
+                  ItemLine(1, 100, Real(0), 5.0, "0", "0")});  // noted again
+    itemLines(2, {ItemLine(2, 300, Null(), 2.0, "0", "0")});
+    read();
+
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines[1].TaxInclusiveTotal, M("5.75"));
+    EXPECT_EQ(notes, QStringLiteral("Zero quantity found in invoice 42\r\n"
+                                    "Zero quantity found in invoice 42\r\n"
+                                    "Zero quantity found in invoice 43\r\n"));
+
+    // Outside an invoice run nothing is noted.
+    state.ReportCode = QStringLiteral("GRST");
+    notes.clear();
+    read();
+    EXPECT_EQ(lines.count(), 1);
+    EXPECT_EQ(notes, QString());
+}
+
+TEST_F(SaleLinesTest, UnknownCustomersAreReportedOtherGroupsAndUnknownItemsSkippedSilently)
+{
+    sales({SaleRecord(1, 20, QStringLiteral("0001")),    // Shop B is in the South group
+           SaleRecord(2, 77, QStringLiteral("0002")),    // no such card
+           SaleRecord(3, 30, QStringLiteral("0003"))});  // Shop C, North
+    itemLines(1, {ItemLine(1, 100, Real(1), 1.0, "1", "1.15")});
+    itemLines(3, {ItemLine(3, 999, Real(1), 1.0, "1", "1.15"),
+                  ItemLine(3, 300, Real(1), 1.0, "1", "1.15")});
+    read();
+
+    EXPECT_EQ(runner.queries,
+              (QStringList{InvoiceSalesSql(query), SaleLinesSql(QStringLiteral("I"), 3)}));
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines[1].CustomerPosition, 3);
+    EXPECT_EQ(lines[1].ItemPosition, 3);
+    const auto messages = ui.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Can't find Customer for Sale 15/01/2024 0002"));
+    EXPECT_EQ(messages[0].buttons, platform::Buttons::Ok);
+    EXPECT_EQ(progress.value, 3);
+}
+
+TEST_F(SaleLinesTest, FailuresAreReportedAndReadingGoesOn)
+{
+    sales({SaleRecord(1, 10, QStringLiteral("1")), SaleRecord(2, 10, QStringLiteral("2")),
+           SaleRecord(3, 10, QStringLiteral("3"))});
+    // Sale 1: the line query fails (the connection has told the user already).
+    runner.fail(SaleLinesSql(QStringLiteral("I"), 1));
+    // Sale 2: a line record set without the location column.
+    QStringList missing = kItemLineColumns;
+    missing.removeLast();
+    auto bad = ItemLine(2, 100, Real(1), 1.0, "1", "1.15");
+    bad.pop_back();
+    runner.answer(SaleLinesSql(QStringLiteral("I"), 2), MakeRecordSet(missing, {bad, bad}));
+    itemLines(3, {ItemLine(3, 100, Real(1), 1.0, "1", "1.15")});
+    read();
+
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines[1].SaleID, 3);
+    const auto messages = ui.messages();
+    ASSERT_EQ(messages.size(), 2u);  // one per failing line
+    EXPECT_TRUE(messages[0].text.startsWith(
+        QStringLiteral("In ReadBasicInvoiceLines \r\nAn error has occurred - ")));
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("LocationID")));
+    EXPECT_EQ(messages[0].title, QStringLiteral("Error Message"));
+
+    // A sales record set without a column is reported per sale.
+    FakeQueryRunner broken;
+    QStringList columns = kSaleColumns;
+    columns.removeAll(QStringLiteral("TotalTax"));
+    auto sale = SaleRecord(1, 10, QStringLiteral("1"));
+    sale.erase(sale.begin() + 10);
+    broken.answer(InvoiceSalesSql(query), MakeRecordSet(columns, {sale, sale}));
+    FakeUi brokenUi;
+    ReadInvoiceSales(state, broken, brokenUi, progress, query, groups, lines, notes);
+    EXPECT_EQ(lines.count(), 0);
+    ASSERT_EQ(brokenUi.messages().size(), 2u);
+    EXPECT_TRUE(brokenUi.messages()[0].text.startsWith(QStringLiteral("An error has occurred - ")));
+    EXPECT_EQ(brokenUi.messages()[0].title, QStringLiteral("Error Message"));
+
+    // A failed sales query reads nothing and adds no message of its own.
+    FakeQueryRunner failing;
+    failing.fail(InvoiceSalesSql(query));
+    FakeUi quietUi;
+    ReadInvoiceSales(state, failing, quietUi, progress, query, groups, lines, notes);
+    EXPECT_EQ(lines.count(), 0);
+    EXPECT_TRUE(quietUi.shown.empty());
+    EXPECT_FALSE(progress.shown);
+}
+
+TEST_F(SaleLinesTest, DebugReportsTheLineCount)
+{
+    state.settings.Debug = QStringLiteral("on");
+    sales({SaleRecord(1, 10, QStringLiteral("1"))});
+    itemLines(1, {ItemLine(1, 100, Real(1), 1.0, "1", "1.15"),
+                  ItemLine(1, 300, Real(1), 1.0, "1", "1.15")});
+    read();
+    const auto messages = ui.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Read 2 item sales \r\n"));
+}
+
+TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount)
+{
+    query.SaleType = QStringLiteral("T");
+    const QStringList timeColumns = {QStringLiteral("SaleID"),     QStringLiteral("SaleLineID"),
+                                     QStringLiteral("LineNumber"), QStringLiteral("JobID"),
+                                     QStringLiteral("HoursUnits"), QStringLiteral("Notes"),
+                                     QStringLiteral("TaxExclusiveAmount")};
+    sales({SaleRecord(5, 10, QStringLiteral("0077"))});
+    runner.answer(SaleLinesSql(QStringLiteral("T"), 5),
+                  MakeRecordSet(timeColumns,
+                                {{Int(5), Int(1), Int(1), Int(0), Real(1.5), Text("Consulting"),
+                                  Cash("150")},
+                                 {Int(5), Int(2), Int(2), Int(0), Real(2), Text("Free"), Cash("0")}}));
+    read();
+    EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Reading Time Billing sales ...")});
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines[1].SaleType, QStringLiteral("T"));
+    EXPECT_EQ(lines[1].Quantity, 1.5);
+    EXPECT_EQ(lines[1].Description, QStringLiteral("Consulting"));
+    EXPECT_EQ(lines[1].TaxExclusiveTotal, M("150"));
+    EXPECT_EQ(lines[1].ItemPosition, 0);
+    EXPECT_EQ(lines[1].InvoiceNumber, QStringLiteral("77"));
+
+    // Service lines look their account up.
+    query.SaleType = QStringLiteral("S");
+    sales({SaleRecord(6, 10, QStringLiteral("78"))});
+    runner.answer(SaleLinesSql(QStringLiteral("S"), 6),
+                  MakeRecordSet({QStringLiteral("SaleID"), QStringLiteral("SaleLineID"),
+                                 QStringLiteral("LineNumber"), QStringLiteral("JobID"),
+                                 QStringLiteral("AccountID"), QStringLiteral("Description"),
+                                 QStringLiteral("TaxExclusiveAmount")},
+                                {{Int(6), Int(1), Int(1), Int(0), Int(41000), Text("Repairs"),
+                                  Cash("80")}}));
+    runner.queries.clear();
+    read();
+    EXPECT_EQ(runner.queries.value(2),
+              QStringLiteral("SELECT AccountID, AccountNumber  FROM MYOB.Accounts WHERE "
+                             "AccountID = 41000 ;"));
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines[1].Description, QStringLiteral("Repairs"));
+    EXPECT_EQ(lines[1].TaxExclusiveTotal, M("80"));
+    EXPECT_TRUE(ui.shown.empty());
+}
