@@ -1,0 +1,63 @@
+#include "connection/password.h"
+
+#include "platform/credentialstore.h"
+#include "platform/ui.h"
+#include "shell/appstate.h"
+
+namespace qm {
+
+QString PasswordNotKeptMessage(const QString& storeError)
+{
+    QString text = QStringLiteral(
+        "The company file password cannot be kept in this computer's credential store, so it "
+        "is kept only until Quillmere ends.\r\nEnter it again in the data source window the "
+        "next time you start Quillmere.");
+    if (!storeError.isEmpty())
+        text += QStringLiteral("\r\n\r\nThe credential store said: ") + storeError;
+    return text;
+}
+
+PasswordKeeper::PasswordKeeper(AppState& state, platform::CredentialStore& store, platform::Ui& ui)
+    : m_state(state), m_store(store), m_ui(ui)
+{
+}
+
+QString PasswordKeeper::key() const
+{
+    return QStringLiteral("ODBCPassword@") + m_state.DataFolder;
+}
+
+void PasswordKeeper::LoadPassword()
+{
+    QString& password = m_state.connection.Password;
+    QString error;
+    if (!password.isEmpty()) {
+        if (!m_store.write(key(), password, &error)) tellOnce(error);
+        return;
+    }
+    QString stored;
+    switch (m_store.read(key(), &stored, &error)) {
+    case platform::SecretStatus::Found: password = stored; break;
+    case platform::SecretStatus::NotFound: break;
+    case platform::SecretStatus::Failed: tellOnce(error); break;
+    }
+}
+
+void PasswordKeeper::SavePassword()
+{
+    const QString& password = m_state.connection.Password;
+    QString error;
+    const bool kept = password.isEmpty() ? m_store.remove(key(), &error)
+                                         : m_store.write(key(), password, &error);
+    if (!kept) tellOnce(error);
+}
+
+void PasswordKeeper::tellOnce(const QString& error)
+{
+    if (m_told) return;
+    m_told = true;
+    m_ui.message(PasswordNotKeptMessage(error), QStringLiteral("Password"),
+                 platform::Icon::Exclamation);
+}
+
+}  // namespace qm

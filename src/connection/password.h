@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+struct AppState;
+namespace platform {
+class CredentialStore;
+class Ui;
+}  // namespace platform
+
+// Keeps the company file password in the operating system's credential store instead of the
+// settings file. One entry per data folder, so each settings file has its own password.
+// Where no credential store can be reached the password is kept in ConnectionSettings for this
+// program run only, and the user is told so once per program run.
+class PasswordKeeper {
+public:
+    PasswordKeeper(AppState& state, platform::CredentialStore& store, platform::Ui& ui);
+
+    // At start-up, after the settings file is read. A password found in the settings file is
+    // moved into the credential store (the settings file is rewritten without it on Exit);
+    // otherwise the stored password is put into ConnectionSettings::Password.
+    void LoadPassword();
+    // Keeps ConnectionSettings::Password in the credential store (an empty password removes
+    // the entry). Called where the settings are saved.
+    void SavePassword();
+
+    // The entry's key for the current data folder.
+    QString key() const;
+    bool toldUser() const { return m_told; }
+
+private:
+    void tellOnce(const QString& error);
+
+    AppState& m_state;
+    platform::CredentialStore& m_store;
+    platform::Ui& m_ui;
+    bool m_told = false;
+};
+
+// The message shown once when the credential store cannot keep the password.
+QString PasswordNotKeptMessage(const QString& storeError);
+
+}  // namespace qm

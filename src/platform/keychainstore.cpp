@@ -1,0 +1,71 @@
+#include "platform/keychainstore.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace qm::platform {
+
+namespace {
+
+// Runs a job to its end. A store that does not answer within two minutes (a locked keyring
+// waiting for a prompt nobody sees) counts as unreachable.
+bool runJob(QKeychain::Job& job, QString* error)
+{
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    job.start();
+    if (!finished) loop.exec();
+    if (!finished) {
+        if (error) *error = QStringLiteral("The credential store did not answer.");
+        return false;
+    }
+    if (job.error() != QKeychain::NoError && error) *error = job.errorString();
+    return job.error() == QKeychain::NoError;
+}
+
+}  // namespace
+
+KeychainStore::KeychainStore(QString service) : m_service(std::move(service)) {}
+
+SecretStatus KeychainStore::read(const QString& key, QString* secret, QString* error)
+{
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(key);
+    if (runJob(job, error)) {
+        *secret = job.textData();
+        return SecretStatus::Found;
+    }
+    return job.error() == QKeychain::EntryNotFound ? SecretStatus::NotFound : SecretStatus::Failed;
+}
+
+bool KeychainStore::write(const QString& key, const QString& secret, QString* error)
+{
+    QKeychain::WritePasswordJob job(m_service);
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(key);
+    job.setTextData(secret);
+    return runJob(job, error);
+}
+
+bool KeychainStore::remove(const QString& key, QString* error)
+{
+    QKeychain::DeletePasswordJob job(m_service);
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(key);
+    QString why;
+    if (runJob(job, &why) || job.error() == QKeychain::EntryNotFound) return true;
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace qm::platform
