@@ -131,7 +131,7 @@ const ShopRow Shops[] = {
     {3, "Tui Corner Store Katikati", "4504", Deli, "33 Main Road", "", "Katikati", "3129",
      "", false, false, false},
     {3, "Tui Corner Store Omokoroa", "*None", Superette, "2 Omokoroa Road", "", "Omokoroa",
-     "3114", "New store, store number to come from Tui head office.", false, false, true},
+     "3114", "New store, store number still to come.", false, false, true},
 };
 
 // Names for the generated groups and shops of large files.
