@@ -14,8 +14,7 @@ namespace {
 
 constexpr int UsageError = 64;
 
-int RunSampleCompany(const CommandLine& line)
-{
+int RunSampleCompany(const CommandLine& line) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     auto usage = [&](const QString& problem) {
@@ -27,20 +26,24 @@ int RunSampleCompany(const CommandLine& line)
 
     QString path;
     SampleCompanyOptions options;
-    if (line.now) options.today = line.now->date();
+    if (line.now)
+        options.today = line.now->date();
     const QStringList& args = line.arguments;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--size")) {
-            if (++i >= args.size()) return usage(QStringLiteral("--size needs a value"));
+            if (++i >= args.size())
+                return usage(QStringLiteral("--size needs a value"));
             QString error;
-            if (!ParseSampleSize(args[i], options.shopCount, &error)) return usage(error);
+            if (!ParseSampleSize(args[i], options.shopCount, &error))
+                return usage(error);
         } else if (a == QLatin1String("--today")) {
-            if (++i >= args.size()) return usage(QStringLiteral("--today needs a date"));
+            if (++i >= args.size())
+                return usage(QStringLiteral("--today needs a date"));
             options.today = QDate::fromString(args[i], QStringLiteral("yyyy-MM-dd"));
             if (!options.today.isValid())
-                return usage(QStringLiteral("--today needs a date YYYY-MM-DD, not \"%1\"")
-                                 .arg(args[i]));
+                return usage(
+                    QStringLiteral("--today needs a date YYYY-MM-DD, not \"%1\"").arg(args[i]));
         } else if (a == QLatin1String("--force")) {
             options.force = true;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -51,8 +54,10 @@ int RunSampleCompany(const CommandLine& line)
             return usage(QStringLiteral("only one file name may be given"));
         }
     }
-    if (path.isEmpty()) return usage(QStringLiteral("no file name given"));
-    if (!options.today.isValid()) options.today = QDate::currentDate();
+    if (path.isEmpty())
+        return usage(QStringLiteral("no file name given"));
+    if (!options.today.isValid())
+        options.today = QDate::currentDate();
 
     QElapsedTimer timer;
     timer.start();
@@ -60,7 +65,8 @@ int RunSampleCompany(const CommandLine& line)
     SampleCompanyCounts counts;
     if (!WriteSampleCompany(path, options, &error, &counts)) {
         err << "quillmere: sample-company: " << error;
-        if (error.endsWith(QLatin1String("already exists"))) err << " (--force replaces it)";
+        if (error.endsWith(QLatin1String("already exists")))
+            err << " (--force replaces it)";
         err << "\n";
         return 1;
     }

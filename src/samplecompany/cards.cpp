@@ -11,7 +11,7 @@ namespace qm::sample {
 namespace {
 
 struct HeadOfficeRow {
-    const char* group;        // value in the Group list
+    const char* group;  // value in the Group list
     const char* name;
     const char* cardId;       // ExchangeID - supplier code
     const char* eanPrefix12;  // the head office's GLN without its check digit
@@ -39,8 +39,8 @@ const HeadOfficeRow HeadOffices[] = {
      "Email subject \"KVF EDI invoices for Kauri Fresh\"\r\n"
      "Group discount 3% on all stores, statement to head office only.",
      "PO Box 10231", "Te Rapa", "", "Hamilton", "3241", 1, 2},
-    {"Southern Alps Supermarkets", "Southern Alps Supermarkets Co-operative Society Ltd",
-     "96-3301", "942900033017", "accounts.payable@southernalps.co.nz",
+    {"Southern Alps Supermarkets", "Southern Alps Supermarkets Co-operative Society Ltd", "96-3301",
+     "942900033017", "accounts.payable@southernalps.co.nz",
      "Co-operative head office, Christchurch.\r\n"
      "EMAIL SUBJECT \"Invoices - Kowhai Valley Foods\"\r\n"
      "GROUP DISCOUNT 1.75 % settlement discount, 20th of the month following.",
@@ -56,10 +56,10 @@ const HeadOfficeRow HeadOffices[] = {
 enum BusinessType { HeadOffice, Merchant, Supermarket, Superette, Dairy, Deli };
 
 const char* const BusinessTypes[] = {"HEAD OFFICE", "MERCHANT", "SUPERMARKET",
-                                     "SUPERETTE", "DAIRY", "DELI & CAFE"};
+                                     "SUPERETTE",   "DAIRY",    "DELI & CAFE"};
 
-const char* const Regions[] = {"Auckland", "Waikato", "Bay of Plenty", "Canterbury",
-                               "Wellington", "Otago"};
+const char* const Regions[] = {"Auckland",   "Waikato",    "Bay of Plenty",
+                               "Canterbury", "Wellington", "Otago"};
 
 struct ShopRow {
     int group;
@@ -91,90 +91,94 @@ const ShopRow Shops[] = {
      false},
     {0, "Harbourside Grocers Grey Lynn", "1106", Dairy, "560 Great North Road", "Grey Lynn",
      "Auckland", "1021", "", false, false, false},
-    {0, "Harbourside Grocers Onehunga (Mall) Ltd", "1107", Supermarket,
-     "Shop 14, Dress Smart Mall", "Onehunga", "Auckland", "1061", "", false, false, false},
-    {1, "Kauri Fresh Te Rapa", "2201", Supermarket, "1 The Base Way", "Te Rapa", "Hamilton",
-     "3200", "", false, false, false},
-    {1, "Kauri Fresh Cambridge", "2202", Supermarket, "48 Victoria Street", "", "Cambridge",
-     "3434", "Order on Mondays.", false, false, false},
-    {1, "Kauri Fresh Te Awamutu", "2203", Superette, "210 Alexandra Street", "",
-     "Te Awamutu", "3800", "", false, false, false},
+    {0, "Harbourside Grocers Onehunga (Mall) Ltd", "1107", Supermarket, "Shop 14, Dress Smart Mall",
+     "Onehunga", "Auckland", "1061", "", false, false, false},
+    {1, "Kauri Fresh Te Rapa", "2201", Supermarket, "1 The Base Way", "Te Rapa", "Hamilton", "3200",
+     "", false, false, false},
+    {1, "Kauri Fresh Cambridge", "2202", Supermarket, "48 Victoria Street", "", "Cambridge", "3434",
+     "Order on Mondays.", false, false, false},
+    {1, "Kauri Fresh Te Awamutu", "2203", Superette, "210 Alexandra Street", "", "Te Awamutu",
+     "3800", "", false, false, false},
     {1, "Kauri Fresh Morrinsville & Districts Community Market", "2204", Superette,
      "77 Thames Street", "", "Morrinsville", "3300", "", false, false, false},
-    {1, "Kauri Fresh Hillcrest", "2205", Dairy, "8 Cambridge Road", "Hillcrest", "Hamilton",
-     "3216", "Always 60 days behind.", false, true, false},
+    {1, "Kauri Fresh Hillcrest", "2205", Dairy, "8 Cambridge Road", "Hillcrest", "Hamilton", "3216",
+     "Always 60 days behind.", false, true, false},
     {1, "Kauri Fresh Huntly", "2206", Dairy, "130 Main Street", "", "Huntly", "3700",
      "Sold to a new owner, card kept for history.", true, false, false},
-    {1, "Kauri Fresh Rototuna North", "2207", Supermarket, "5 Horsham Downs Road",
-     "Rototuna North", "Hamilton", "3210", "", false, false, false},
+    {1, "Kauri Fresh Rototuna North", "2207", Supermarket, "5 Horsham Downs Road", "Rototuna North",
+     "Hamilton", "3210", "", false, false, false},
     {2, "Southern Alps Riccarton", "3401", Supermarket, "129 Riccarton Road", "Riccarton",
      "Christchurch", "8011", "", false, false, false},
     {2, "Southern Alps Papanui", "3402", Supermarket, "40 Main North Road", "Papanui",
      "Christchurch", "8053", "", false, false, false},
-    {2, "Southern Alps Rolleston", "3403", Supermarket, "90 Rolleston Drive", "",
-     "Rolleston", "7614", "", false, false, false},
-    {2, "Southern Alps Ashburton", "3404", Superette, "211 East Street", "", "Ashburton",
-     "7700", "", false, false, false},
-    {2, "Southern Alps Timaru Central", "3405", Deli, "15 Stafford Street", "", "Timaru",
-     "7910", "", false, false, false},
-    {2, "Southern Alps Queenstown (Frankton Junction)", "3406", Supermarket,
-     "6 Hawthorne Drive", "Frankton", "Queenstown", "9300", "Freight by overnight chiller.",
-     false, true, false},
-    {2, "Southern Alps Kaiapoi", "3407", Superette, "64 Williams Street", "", "Kaiapoi",
-     "7630", "", true, false, false},
+    {2, "Southern Alps Rolleston", "3403", Supermarket, "90 Rolleston Drive", "", "Rolleston",
+     "7614", "", false, false, false},
+    {2, "Southern Alps Ashburton", "3404", Superette, "211 East Street", "", "Ashburton", "7700",
+     "", false, false, false},
+    {2, "Southern Alps Timaru Central", "3405", Deli, "15 Stafford Street", "", "Timaru", "7910",
+     "", false, false, false},
+    {2, "Southern Alps Queenstown (Frankton Junction)", "3406", Supermarket, "6 Hawthorne Drive",
+     "Frankton", "Queenstown", "9300", "Freight by overnight chiller.", false, true, false},
+    {2, "Southern Alps Kaiapoi", "3407", Superette, "64 Williams Street", "", "Kaiapoi", "7630", "",
+     true, false, false},
     {3, "Tui Corner Store Mount Maunganui", "4501", Superette, "145 Maunganui Road",
      "Mount Maunganui", "Tauranga", "3116", "", false, false, false},
-    {3, "Tui Corner Store Papamoa Beach Road", "4502", Dairy, "380 Papamoa Beach Road",
-     "Papamoa", "Tauranga", "3118", "", false, false, false},
-    {3, "Tui Corner Store Te Puke", "4503", Dairy, "101 Jellicoe Street", "", "Te Puke",
-     "3119", "", false, false, false},
-    {3, "Tui Corner Store Katikati", "4504", Deli, "33 Main Road", "", "Katikati", "3129",
-     "", false, false, false},
-    {3, "Tui Corner Store Omokoroa", "*None", Superette, "2 Omokoroa Road", "", "Omokoroa",
-     "3114", "New store, store number still to come.", false, false, true},
+    {3, "Tui Corner Store Papamoa Beach Road", "4502", Dairy, "380 Papamoa Beach Road", "Papamoa",
+     "Tauranga", "3118", "", false, false, false},
+    {3, "Tui Corner Store Te Puke", "4503", Dairy, "101 Jellicoe Street", "", "Te Puke", "3119", "",
+     false, false, false},
+    {3, "Tui Corner Store Katikati", "4504", Deli, "33 Main Road", "", "Katikati", "3129", "",
+     false, false, false},
+    {3, "Tui Corner Store Omokoroa", "*None", Superette, "2 Omokoroa Road", "", "Omokoroa", "3114",
+     "New store, store number still to come.", false, false, true},
 };
 
 // Names for the generated groups and shops of large files.
-const char* const GroupWords[] = {"Pohutukawa", "Totara", "Manuka", "Rata", "Kawakawa",
-                                  "Harakeke", "Matai", "Miro", "Tawa", "Karaka",
-                                  "Puriri", "Ngaio", "Akeake", "Horoeka", "Kanuka",
-                                  "Mahoe", "Rewarewa", "Titoki", "Whau", "Kohekohe"};
-const char* const GroupKinds[] = {"Fresh", "Grocers", "Markets", "Foodstores", "Superettes",
-                                  "Provisions", "Wholefoods", "Pantry", "Fine Foods",
-                                  "Traders"};
-const char* const Places[] = {
-    "Whangarei", "Kerikeri", "Warkworth", "Orewa", "Albany", "Henderson", "Newmarket",
-    "Botany", "Manukau", "Pukekohe", "Thames", "Paeroa", "Tokoroa", "Taupo", "Rotorua",
-    "Whakatane", "Gisborne", "Napier", "Hastings", "Taradale", "New Plymouth", "Hawera",
-    "Whanganui", "Palmerston North", "Feilding", "Levin", "Masterton", "Porirua",
-    "Lower Hutt", "Upper Hutt", "Petone", "Johnsonville", "Karori", "Nelson", "Richmond",
-    "Motueka", "Blenheim", "Kaikoura", "Greymouth", "Hokitika", "Westport", "Rangiora",
-    "Hornby", "Sydenham", "Lincoln", "Geraldine", "Oamaru", "Wanaka", "Cromwell",
-    "Alexandra", "Mosgiel", "Dunedin North", "Balclutha", "Gore", "Invercargill",
-    "Te Anau", "Bluff", "Waihi", "Ngaruawahia", "Otorohanga"};
+const char* const GroupWords[] = {"Pohutukawa", "Totara",   "Manuka", "Rata",    "Kawakawa",
+                                  "Harakeke",   "Matai",    "Miro",   "Tawa",    "Karaka",
+                                  "Puriri",     "Ngaio",    "Akeake", "Horoeka", "Kanuka",
+                                  "Mahoe",      "Rewarewa", "Titoki", "Whau",    "Kohekohe"};
+const char* const GroupKinds[] = {"Fresh",      "Grocers",    "Markets", "Foodstores", "Superettes",
+                                  "Provisions", "Wholefoods", "Pantry",  "Fine Foods", "Traders"};
+const char* const Places[] = {"Whangarei",    "Kerikeri",   "Warkworth",    "Orewa",
+                              "Albany",       "Henderson",  "Newmarket",    "Botany",
+                              "Manukau",      "Pukekohe",   "Thames",       "Paeroa",
+                              "Tokoroa",      "Taupo",      "Rotorua",      "Whakatane",
+                              "Gisborne",     "Napier",     "Hastings",     "Taradale",
+                              "New Plymouth", "Hawera",     "Whanganui",    "Palmerston North",
+                              "Feilding",     "Levin",      "Masterton",    "Porirua",
+                              "Lower Hutt",   "Upper Hutt", "Petone",       "Johnsonville",
+                              "Karori",       "Nelson",     "Richmond",     "Motueka",
+                              "Blenheim",     "Kaikoura",   "Greymouth",    "Hokitika",
+                              "Westport",     "Rangiora",   "Hornby",       "Sydenham",
+                              "Lincoln",      "Geraldine",  "Oamaru",       "Wanaka",
+                              "Cromwell",     "Alexandra",  "Mosgiel",      "Dunedin North",
+                              "Balclutha",    "Gore",       "Invercargill", "Te Anau",
+                              "Bluff",        "Waihi",      "Ngaruawahia",  "Otorohanga"};
 
 struct ListIds {
-    std::vector<int> groups;        // per group
+    std::vector<int> groups;  // per group
     int businessType[6] = {};
     int region[6] = {};
     int salesDepartment = 0;
     int nextId = 1;
 };
 
-QString slug(const QString& text)
-{
+QString slug(const QString& text) {
     QString out;
     for (const QChar c : text.toLower())
-        if (c.isLetterOrNumber()) out += c;
+        if (c.isLetterOrNumber())
+            out += c;
     return out;
 }
 
 class CardWriter {
 public:
     CardWriter(SampleDb& db, SampleModel& model)
-        : m_model(model), m_cards(db, "Cards"), m_addresses(db, "Address"),
-          m_customers(db, "Customers")
-    {}
+        : m_model(model),
+          m_cards(db, "Cards"),
+          m_addresses(db, "Address"),
+          m_customers(db, "Customers") {}
 
     struct Card {
         char type = 'C';
@@ -196,8 +200,7 @@ public:
         QString street, street2, suburb, city, state, postcode, phone, email, contact;
     };
 
-    qint64 add(const Card& c)
-    {
+    qint64 add(const Card& c) {
         const qint64 id = m_model.nextCardRecordId++;
         m_cards.set("CardRecordID", id)
             .set("CardTypeID", QString(QChar(c.type)))
@@ -219,8 +222,7 @@ public:
         if (c.type == 'C') {
             m_customers.set("CustomerID", m_customers.rowsWritten() + 1)
                 .set("CardRecordID", id)
-                .set("CardIdentification",
-                     c.cardId.isEmpty() ? QStringLiteral("*None") : c.cardId)
+                .set("CardIdentification", c.cardId.isEmpty() ? QStringLiteral("*None") : c.cardId)
                 .set("Name", c.name)
                 .set("IsInactive", c.inactive ? "Y" : "N")
                 .set("PriceLevelID", c.priceLevel.isEmpty() ? QStringLiteral("PLA") : c.priceLevel)
@@ -232,12 +234,12 @@ public:
         return id;
     }
 
-    void address(qint64 card, int location, const Place& p)
-    {
+    void address(qint64 card, int location, const Place& p) {
         // The street lines as a company file keeps them: suburb under the street.
         QStringList lines;
         for (const QString& line : {p.street, p.street2, p.suburb})
-            if (!line.isEmpty()) lines << line;
+            if (!line.isEmpty())
+                lines << line;
         while (lines.size() < 4) lines << QString();
         m_addresses.set("AddressID", m_addresses.rowsWritten() + 1)
             .set("CardRecordID", card)
@@ -263,8 +265,7 @@ private:
     TableWriter m_customers;
 };
 
-QString phoneFor(int areaCode, int n)
-{
+QString phoneFor(int areaCode, int n) {
     return QStringLiteral("0%1 %2 %3")
         .arg(areaCode)
         .arg(300 + (n * 37) % 600)
@@ -274,24 +275,22 @@ QString phoneFor(int areaCode, int n)
 const int AreaCodes[] = {9, 7, 7, 3, 4, 3};
 
 // The groups beyond the hand-written ones that a large file needs: one per hundred shops.
-int generatedGroupCount(int shopCount)
-{
+int generatedGroupCount(int shopCount) {
     const int extra = shopCount - HandWrittenShopCount();
     return extra > 0 ? (extra + 99) / 100 : 0;
 }
 
-QString generatedGroupName(int g)
-{
+QString generatedGroupName(int g) {
     const int words = int(std::size(GroupWords));
     const int kinds = int(std::size(GroupKinds));
     QString name = QStringLiteral("%1 %2").arg(QLatin1String(GroupWords[g % words]),
-                                              QLatin1String(GroupKinds[(g / words) % kinds]));
-    if (g >= words * kinds) name += QStringLiteral(" %1").arg(g / (words * kinds) + 1);
+                                               QLatin1String(GroupKinds[(g / words) % kinds]));
+    if (g >= words * kinds)
+        name += QStringLiteral(" %1").arg(g / (words * kinds) + 1);
     return name;
 }
 
-ListIds writeCustomLists(SampleDb& db, SampleModel& model, int groupCount)
-{
+ListIds writeCustomLists(SampleDb& db, SampleModel& model, int groupCount) {
     TableWriter lists(db, "CustomLists");
     ListIds ids;
     auto add = [&](const char* type, int number, const char* listName, const QString& text) {
@@ -328,13 +327,11 @@ ListIds writeCustomLists(SampleDb& db, SampleModel& model, int groupCount)
 
 }  // namespace
 
-int HandWrittenShopCount()
-{
+int HandWrittenShopCount() {
     return int(std::size(Shops));
 }
 
-void WriteCards(SampleDb& db, SampleModel& model)
-{
+void WriteCards(SampleDb& db, SampleModel& model) {
     const int handWrittenGroups = int(std::size(HeadOffices));
     const int groupCount = handWrittenGroups + generatedGroupCount(model.shopCount);
     const ListIds lists = writeCustomLists(db, model, groupCount);
@@ -371,9 +368,16 @@ void WriteCards(SampleDb& db, SampleModel& model)
         c.name = QLatin1String(s.name);
         c.cardId = QLatin1String(s.id);
         const qint64 id = writer.add(c);
-        writer.address(id, 1, Place{QStringLiteral("PO Box 4410"), {}, {},
-                                    QStringLiteral("Hamilton"), {}, QStringLiteral("3247"),
-                                    phoneFor(7, int(id)), {}, {}});
+        writer.address(id, 1,
+                       Place{QStringLiteral("PO Box 4410"),
+                             {},
+                             {},
+                             QStringLiteral("Hamilton"),
+                             {},
+                             QStringLiteral("3247"),
+                             phoneFor(7, int(id)),
+                             {},
+                             {}});
     }
 
     // The company's own card as its trading partner knows it: inactive so that nobody
@@ -388,9 +392,14 @@ void WriteCards(SampleDb& db, SampleModel& model)
         c.field1 = WithCheckDigit(QStringLiteral("942190296000"));
         c.notes = QStringLiteral("Our own card for electronic invoicing - do not invoice.");
         const qint64 id = writer.add(c);
-        const Place p{QStringLiteral("Unit 4, 27 Kahikatea Drive"), {}, QStringLiteral("Frankton"),
-                      QStringLiteral("Hamilton"), {}, QStringLiteral("3204"),
-                      QStringLiteral("07 847 2210"), QStringLiteral("accounts@kowhaivalley.co.nz"),
+        const Place p{QStringLiteral("Unit 4, 27 Kahikatea Drive"),
+                      {},
+                      QStringLiteral("Frankton"),
+                      QStringLiteral("Hamilton"),
+                      {},
+                      QStringLiteral("3204"),
+                      QStringLiteral("07 847 2210"),
+                      QStringLiteral("accounts@kowhaivalley.co.nz"),
                       QStringLiteral("Mere Tawhiri")};
         writer.address(id, 1, p);
         writer.address(id, 2, p);
@@ -428,15 +437,25 @@ void WriteCards(SampleDb& db, SampleModel& model)
         const qint64 id = writer.add(c);
         const QString phone = phoneFor(AreaCodes[h.region], g + 1);
         writer.address(id, 1,
-                       Place{QLatin1String(h.street), QLatin1String(h.street2),
-                             QLatin1String(h.suburb), QLatin1String(h.city), {},
-                             QLatin1String(h.postcode), phone, QLatin1String(h.email),
+                       Place{QLatin1String(h.street),
+                             QLatin1String(h.street2),
+                             QLatin1String(h.suburb),
+                             QLatin1String(h.city),
+                             {},
+                             QLatin1String(h.postcode),
+                             phone,
+                             QLatin1String(h.email),
                              QStringLiteral("Accounts Payable")});
         writer.address(id, 2,
-                       Place{QStringLiteral("Distribution Centre, Gate 3"), {},
-                             QLatin1String(h.suburb), QLatin1String(h.city),
-                             QLatin1String(Regions[h.region]), QLatin1String(h.postcode), phone,
-                             {}, {}});
+                       Place{QStringLiteral("Distribution Centre, Gate 3"),
+                             {},
+                             QLatin1String(h.suburb),
+                             QLatin1String(h.city),
+                             QLatin1String(Regions[h.region]),
+                             QLatin1String(h.postcode),
+                             phone,
+                             {},
+                             {}});
         model.groups.push_back(Group{QLatin1String(h.group), id});
         Buyer office;
         office.cardRecordId = id;
@@ -448,7 +467,8 @@ void WriteCards(SampleDb& db, SampleModel& model)
 
         int n = 0;
         for (const ShopRow& s : Shops) {
-            if (s.group != g) continue;
+            if (s.group != g)
+                continue;
             ++n;
             Card shop;
             shop.name = QLatin1String(s.name);
@@ -464,7 +484,8 @@ void WriteCards(SampleDb& db, SampleModel& model)
                 shop.field1 = WithCheckDigit(QStringLiteral("9429000") +
                                              shop.cardId.rightJustified(5, QLatin1Char('0')));
             shop.field2 = QStringLiteral("Route %1").arg(n % 4 + 1);
-            shop.field3 = n % 2 ? QStringLiteral("Mon/Thu delivery") : QStringLiteral("Tue/Fri delivery");
+            shop.field3 =
+                n % 2 ? QStringLiteral("Mon/Thu delivery") : QStringLiteral("Tue/Fri delivery");
             shop.priceLevel = QStringLiteral("PL%1").arg(QChar('A' + h.priceLevel));
             shop.salesperson = int(model.salespeople[size_t(g) % model.salespeople.size()]);
             shop.creditLimit = 5000;
@@ -474,17 +495,29 @@ void WriteCards(SampleDb& db, SampleModel& model)
                 QLatin1Char('@') + QString::fromLatin1(h.email).section(QLatin1Char('@'), 1);
             const QString shopPhone = phoneFor(AreaCodes[h.region], int(id));
             writer.address(id, 1,
-                           Place{QLatin1String(s.street), {}, QLatin1String(s.suburb),
-                                 QLatin1String(s.city), {}, QLatin1String(s.postcode),
-                                 shopPhone, email, QStringLiteral("Store Manager")});
+                           Place{QLatin1String(s.street),
+                                 {},
+                                 QLatin1String(s.suburb),
+                                 QLatin1String(s.city),
+                                 {},
+                                 QLatin1String(s.postcode),
+                                 shopPhone,
+                                 email,
+                                 QStringLiteral("Store Manager")});
             // Most shops take deliveries at the back; a few have no separate address.
             if (n % 5 != 3)
                 writer.address(id, 2,
-                               Place{QStringLiteral("Goods Inwards"), QLatin1String(s.street),
-                                     QLatin1String(s.suburb), QLatin1String(s.city),
-                                     QLatin1String(Regions[h.region]), QLatin1String(s.postcode),
-                                     shopPhone, {}, {}});
-            if (s.inactive) continue;  // closed shops have no trading in the sample
+                               Place{QStringLiteral("Goods Inwards"),
+                                     QLatin1String(s.street),
+                                     QLatin1String(s.suburb),
+                                     QLatin1String(s.city),
+                                     QLatin1String(Regions[h.region]),
+                                     QLatin1String(s.postcode),
+                                     shopPhone,
+                                     {},
+                                     {}});
+            if (s.inactive)
+                continue;  // closed shops have no trading in the sample
             Buyer b;
             b.cardRecordId = id;
             b.name = shop.name;
@@ -511,9 +544,14 @@ void WriteCards(SampleDb& db, SampleModel& model)
         c.notes = QStringLiteral("Catering for weddings, pays on invoice.");
         const qint64 id = writer.add(c);
         writer.address(id, 1,
-                       Place{QStringLiteral("19 Tui Crescent"), {}, QStringLiteral("Chartwell"),
-                             QStringLiteral("Hamilton"), {}, QStringLiteral("3210"),
-                             QStringLiteral("021 455 019"), QStringLiteral("hine.morgan@xtra.co.nz"),
+                       Place{QStringLiteral("19 Tui Crescent"),
+                             {},
+                             QStringLiteral("Chartwell"),
+                             QStringLiteral("Hamilton"),
+                             {},
+                             QStringLiteral("3210"),
+                             QStringLiteral("021 455 019"),
+                             QStringLiteral("hine.morgan@xtra.co.nz"),
                              {}});
         Buyer b;
         b.cardRecordId = id;
@@ -540,7 +578,8 @@ void WriteCards(SampleDb& db, SampleModel& model)
             c.cardId = QStringLiteral("%1-%2").arg(94 + gg % 5).arg(10000 + gg);
             c.notes = QStringLiteral("HEAD OFFICE.\r\nEMAIL SUBJECT \"Invoices for %1\"\r\n")
                           .arg(groupName);
-            if (gg % 3 == 0) c.notes += QStringLiteral("GROUP DISCOUNT %1% monthly.").arg(1 + gg % 4);
+            if (gg % 3 == 0)
+                c.notes += QStringLiteral("GROUP DISCOUNT %1% monthly.").arg(1 + gg % 4);
             c.list1 = lists.groups[size_t(g)];
             c.list2 = lists.businessType[HeadOffice];
             c.list3 = lists.region[region];
@@ -548,19 +587,24 @@ void WriteCards(SampleDb& db, SampleModel& model)
             c.priceLevel = QStringLiteral("PL%1").arg(QChar('A' + gg % 6));
             const qint64 id = writer.add(c);
             writer.address(id, 1,
-                           Place{QStringLiteral("%1 Commerce Street").arg(1 + gg % 200), {},
-                                 {}, QLatin1String(Places[gg % placeCount]), {},
+                           Place{QStringLiteral("%1 Commerce Street").arg(1 + gg % 200),
+                                 {},
+                                 {},
+                                 QLatin1String(Places[gg % placeCount]),
+                                 {},
                                  QStringLiteral("%1").arg(1000 + gg % 9000),
                                  phoneFor(AreaCodes[region], gg),
-                                 QStringLiteral("invoices@%1.co.nz").arg(slug(groupName)), {}});
+                                 QStringLiteral("invoices@%1.co.nz").arg(slug(groupName)),
+                                 {}});
             model.groups.push_back(Group{groupName, id});
         }
         const int i = k % 100;
         QString place = QLatin1String(Places[(gg * 7 + i) % placeCount]);
-        if (i >= placeCount) place += QStringLiteral(" %1").arg(i / placeCount + 1);
+        if (i >= placeCount)
+            place += QStringLiteral(" %1").arg(i / placeCount + 1);
         Card shop;
-        shop.name = QStringLiteral("%1 %2").arg(QLatin1String(GroupWords[gg % int(std::size(GroupWords))]),
-                                                place);
+        shop.name = QStringLiteral("%1 %2").arg(
+            QLatin1String(GroupWords[gg % int(std::size(GroupWords))]), place);
         shop.cardId = QString::number(10000 + k);
         shop.inactive = random.chance(3);
         shop.list1 = lists.groups[size_t(g)];
@@ -572,11 +616,17 @@ void WriteCards(SampleDb& db, SampleModel& model)
         shop.salesperson = int(model.salespeople[size_t(gg) % model.salespeople.size()]);
         const qint64 id = writer.add(shop);
         writer.address(id, 1,
-                       Place{QStringLiteral("%1 Main Road").arg(1 + random.between(1, 400)), {},
-                             {}, place, {}, QStringLiteral("%1").arg(1000 + k % 9000),
+                       Place{QStringLiteral("%1 Main Road").arg(1 + random.between(1, 400)),
+                             {},
+                             {},
+                             place,
+                             {},
+                             QStringLiteral("%1").arg(1000 + k % 9000),
                              phoneFor(AreaCodes[region], int(id)),
-                             QStringLiteral("store%1@%2.co.nz").arg(k).arg(slug(groupName)), {}});
-        if (shop.inactive) continue;
+                             QStringLiteral("store%1@%2.co.nz").arg(k).arg(slug(groupName)),
+                             {}});
+        if (shop.inactive)
+            continue;
         Buyer b;
         b.cardRecordId = id;
         b.name = shop.name;

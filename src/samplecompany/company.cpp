@@ -4,8 +4,7 @@
 
 namespace qm::sample {
 
-int Ean13CheckDigit(const QString& digits)
-{
+int Ean13CheckDigit(const QString& digits) {
     int sum = 0;
     for (int i = 0; i < 12 && i < digits.size(); ++i) {
         const int d = digits[i].isDigit() ? digits[i].digitValue() : 0;
@@ -14,8 +13,7 @@ int Ean13CheckDigit(const QString& digits)
     return (10 - sum % 10) % 10;
 }
 
-QString WithCheckDigit(const QString& twelveDigits)
-{
+QString WithCheckDigit(const QString& twelveDigits) {
     return twelveDigits + QString::number(Ean13CheckDigit(twelveDigits));
 }
 
@@ -66,11 +64,9 @@ const TaxRow TaxCodes[] = {
 
 }  // namespace
 
-void WriteCompanyTables(SampleDb& db, SampleModel& model)
-{
+void WriteCompanyTables(SampleDb& db, SampleModel& model) {
     // New Zealand financial years end in March and are named by that year.
-    const int financialYear =
-        model.today.month() > 3 ? model.today.year() + 1 : model.today.year();
+    const int financialYear = model.today.month() > 3 ? model.today.year() + 1 : model.today.year();
     TableWriter info(db, "DataFileInformation");
     info.set("DataFileInformationID", 1)
         .set("CompanyName", "Kowhai Valley Foods Ltd")

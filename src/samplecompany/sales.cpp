@@ -26,76 +26,102 @@ struct Totals {
     Amount total() const { return lines + tax; }
 };
 
-Amount gstOn(Amount exclusive)
-{
+Amount gstOn(Amount exclusive) {
     return PercentOf(exclusive, GstRatePercentHundredths);
 }
 
 class SalesWriter {
 public:
     SalesWriter(SampleDb& db, const SampleModel& model)
-        : m_model(model), m_sales(db, "Sales"), m_itemLines(db, "ItemSaleLines"),
-          m_serviceLines(db, "ServiceSaleLines"), m_professionalLines(db, "ProfessionalSaleLines"),
-          m_timeLines(db, "TimeBillingSaleLines"), m_miscLines(db, "MiscSaleLines"),
-          m_dayCount(int(model.historyStart.daysTo(model.today)))
-    {
+        : m_model(model),
+          m_sales(db, "Sales"),
+          m_itemLines(db, "ItemSaleLines"),
+          m_serviceLines(db, "ServiceSaleLines"),
+          m_professionalLines(db, "ProfessionalSaleLines"),
+          m_timeLines(db, "TimeBillingSaleLines"),
+          m_miscLines(db, "MiscSaleLines"),
+          m_dayCount(int(model.historyStart.daysTo(model.today))) {
         for (int d = 0; d <= m_dayCount + 31; ++d) m_dates.push_back(model.historyStart.addDays(d));
     }
 
     int dayCount() const { return m_dayCount; }
     QDate date(int day) const { return m_dates[size_t(day)]; }
 
-    void write(const SaleEvent& e, qint64 saleId, int invoiceNumber, int poNumber)
-    {
+    void write(const SaleEvent& e, qint64 saleId, int invoiceNumber, int poNumber) {
         const Buyer& buyer = m_model.buyers[size_t(e.buyer)];
         SampleRandom random(e.seed);
         Totals totals;
         switch (e.type) {
-        case 'I': totals = itemLines(saleId, e, buyer, random); break;
-        case 'S': totals = serviceLines(saleId, e); break;
-        case 'P': totals = professionalLines(saleId, e); break;
-        case 'T': totals = timeBillingLines(saleId, e, random); break;
-        default: totals = miscLines(saleId); break;
+            case 'I':
+                totals = itemLines(saleId, e, buyer, random);
+                break;
+            case 'S':
+                totals = serviceLines(saleId, e);
+                break;
+            case 'P':
+                totals = professionalLines(saleId, e);
+                break;
+            case 'T':
+                totals = timeBillingLines(saleId, e, random);
+                break;
+            default:
+                totals = miscLines(saleId);
+                break;
         }
 
         const int age = m_dayCount - e.day;
         QString status;
         Amount balance;
         switch (e.kind) {
-        case Kind::Order: status = QStringLiteral("OR"); balance = totals.total(); break;
-        case Kind::Quote: status = QStringLiteral("Q"); balance = totals.total(); break;
-        case Kind::Credit:
-            if (age <= 45) {
-                status = QStringLiteral("CR");
-                balance = totals.total();  // negative: not yet applied to an invoice
-            } else {
-                status = QStringLiteral("C");
+            case Kind::Order:
+                status = QStringLiteral("OR");
+                balance = totals.total();
+                break;
+            case Kind::Quote:
+                status = QStringLiteral("Q");
+                balance = totals.total();
+                break;
+            case Kind::Credit:
+                if (age <= 45) {
+                    status = QStringLiteral("CR");
+                    balance = totals.total();  // negative: not yet applied to an invoice
+                } else {
+                    status = QStringLiteral("C");
+                }
+                break;
+            case Kind::Invoice: {
+                const int r = random.between(1, 100);
+                bool open = false;
+                if (buyer.cashSales)
+                    open = false;
+                else if (buyer.slowPayer)
+                    open = age <= 120;
+                else if (age <= 30)
+                    open = r > 15;
+                else if (age <= 65)
+                    open = r <= 12;
+                balance = open ? totals.total() : Amount{};
+                // Some open invoices are part paid in round dollars.
+                if (open && r % 7 == 0 && totals.total().units > 200000)
+                    balance = Amount{totals.total().units / 2 / 10000 * 10000};
+                status = open ? QStringLiteral("O") : QStringLiteral("C");
+                break;
             }
-            break;
-        case Kind::Invoice: {
-            const int r = random.between(1, 100);
-            bool open = false;
-            if (buyer.cashSales) open = false;
-            else if (buyer.slowPayer) open = age <= 120;
-            else if (age <= 30) open = r > 15;
-            else if (age <= 65) open = r <= 12;
-            balance = open ? totals.total() : Amount{};
-            // Some open invoices are part paid in round dollars.
-            if (open && r % 7 == 0 && totals.total().units > 200000)
-                balance = Amount{totals.total().units / 2 / 10000 * 10000};
-            status = open ? QStringLiteral("O") : QStringLiteral("C");
-            break;
-        }
         }
 
         QString po;
         if (!buyer.cashSales && !buyer.poPrefix.isEmpty()) {
             // One group writes its order numbers with a hyphen after the store prefix.
-            po = buyer.group == 1 ? QStringLiteral("%1-%2").arg(buyer.poPrefix).arg(poNumber, 4, 10, QLatin1Char('0'))
-                                  : QStringLiteral("%1%2").arg(buyer.poPrefix).arg(poNumber, 4, 10, QLatin1Char('0'));
+            po = buyer.group == 1 ? QStringLiteral("%1-%2")
+                                        .arg(buyer.poPrefix)
+                                        .arg(poNumber, 4, 10, QLatin1Char('0'))
+                                  : QStringLiteral("%1%2")
+                                        .arg(buyer.poPrefix)
+                                        .arg(poNumber, 4, 10, QLatin1Char('0'));
         }
         QDate promised;
-        if (e.kind == Kind::Order) promised = date(e.day).addDays(3 + int(e.seed % 8));
+        if (e.kind == Kind::Order)
+            promised = date(e.day).addDays(3 + int(e.seed % 8));
 
         const bool credit = e.kind == Kind::Credit;
         m_sales.set("SaleID", saleId)
@@ -109,25 +135,26 @@ public:
             .set("IsTaxInclusive", "N")
             .set("TotalLines", totals.lines)
             .set("TotalTax", totals.tax)
-            .set("TotalPaid", e.kind == Kind::Invoice || credit ? totals.total() - balance : Amount{})
+            .set("TotalPaid",
+                 e.kind == Kind::Invoice || credit ? totals.total() - balance : Amount{})
             .set("OutstandingBalance", balance)
             .set("SalespersonID", buyer.salespersonId)
-            .set("Comment", credit ? QStringLiteral("Returned - damaged in transit")
+            .set("Comment", credit            ? QStringLiteral("Returned - damaged in transit")
                             : buyer.cashSales ? QStringLiteral("Paid at the counter")
                             : e.kind == Kind::Quote ? QStringLiteral("Quote valid for 30 days")
                                                     : QStringLiteral("Thank you for your order"))
-            .set("Memo", (credit ? QStringLiteral("Credit; ") : QStringLiteral("Sale; ")) + buyer.name)
+            .set("Memo",
+                 (credit ? QStringLiteral("Credit; ") : QStringLiteral("Sale; ")) + buyer.name)
             .set("CurrencyID", 0)
             .set("TransactionExchangeRate", 1.0)
             .insert();
     }
 
 private:
-    Totals itemLines(qint64 saleId, const SaleEvent& e, const Buyer& buyer, SampleRandom& random)
-    {
+    Totals itemLines(qint64 saleId, const SaleEvent& e, const Buyer& buyer, SampleRandom& random) {
         const auto& items = m_model.items;
         const bool credit = e.kind == Kind::Credit;
-        int lineCount = credit ? random.between(1, 2)
+        int lineCount = credit          ? random.between(1, 2)
                         : m_model.large ? random.between(4, 10)
                                         : random.between(3, 9);
         lineCount = std::min(lineCount, int(items.size()));
@@ -135,24 +162,32 @@ private:
         std::vector<int> chosen;
         while (int(chosen.size()) < lineCount) {
             const int i = random.between(0, int(items.size()) - 1);
-            if (buyer.group >= 0 && (i + buyer.group) % 5 == 0 && !credit) continue;
-            if (std::find(chosen.begin(), chosen.end(), i) == chosen.end()) chosen.push_back(i);
+            if (buyer.group >= 0 && (i + buyer.group) % 5 == 0 && !credit)
+                continue;
+            if (std::find(chosen.begin(), chosen.end(), i) == chosen.end())
+                chosen.push_back(i);
         }
         Totals totals;
         int lineNumber = 0;
         for (int i : chosen) {
             const Item& item = items[size_t(i)];
             qint64 quantity;  // hundredths
-            if (item.byWeight) quantity = random.between(150, 2000);
-            else if (item.unit == QLatin1String("CTN")) quantity = 100 * random.between(1, 4);
-            else quantity = 600 * random.between(1, 8);
-            if (buyer.cashSales) quantity = item.byWeight ? random.between(20, 150) : 100 * random.between(1, 3);
-            if (credit) quantity = -(item.byWeight ? random.between(50, 200) : 100 * random.between(1, 6));
+            if (item.byWeight)
+                quantity = random.between(150, 2000);
+            else if (item.unit == QLatin1String("CTN"))
+                quantity = 100 * random.between(1, 4);
+            else
+                quantity = 600 * random.between(1, 8);
+            if (buyer.cashSales)
+                quantity = item.byWeight ? random.between(20, 150) : 100 * random.between(1, 3);
+            if (credit)
+                quantity = -(item.byWeight ? random.between(50, 200) : 100 * random.between(1, 6));
             const qint64 absQuantity = quantity < 0 ? -quantity : quantity;
             const int brk = absQuantity >= 4800 ? 2 : absQuantity >= 1200 ? 1 : 0;
             const Amount price = item.levelPrices[size_t(buyer.priceLevel)][size_t(brk)];
             int discount = 0;
-            if (!credit && !buyer.cashSales && random.chance(12)) discount = random.chance(50) ? 5 : 10;
+            if (!credit && !buyer.cashSales && random.chance(12))
+                discount = random.chance(50) ? 5 : 10;
             const Amount gross = Extend(quantity, price);
             const Amount exclusive = discount ? PercentOf(gross, (100 - discount) * 100) : gross;
             const Amount tax = gstOn(exclusive);
@@ -179,8 +214,7 @@ private:
         return totals;
     }
 
-    Totals serviceLines(qint64 saleId, const SaleEvent& e)
-    {
+    Totals serviceLines(qint64 saleId, const SaleEvent& e) {
         Totals totals;
         const QString month = date(e.day).toString(QStringLiteral("MMMM yyyy"));
         const struct {
@@ -209,8 +243,7 @@ private:
         return totals;
     }
 
-    Totals professionalLines(qint64 saleId, const SaleEvent& e)
-    {
+    Totals professionalLines(qint64 saleId, const SaleEvent& e) {
         const Amount amount = Amount::cents(65000);
         m_professionalLines.set("SaleLineID", ++m_professionalLineId)
             .set("SaleID", saleId)
@@ -226,8 +259,7 @@ private:
         return Totals{amount, gstOn(amount)};
     }
 
-    Totals timeBillingLines(qint64 saleId, const SaleEvent& e, SampleRandom& random)
-    {
+    Totals timeBillingLines(qint64 saleId, const SaleEvent& e, SampleRandom& random) {
         const Amount rate = Amount::cents(4500);
         const qint64 hours = 50 * random.between(4, 10);  // hundredths: 2 to 5 hours
         const Amount amount = Extend(hours, rate);
@@ -246,8 +278,7 @@ private:
         return Totals{amount, gstOn(amount)};
     }
 
-    Totals miscLines(qint64 saleId)
-    {
+    Totals miscLines(qint64 saleId) {
         const Amount amount = Amount::cents(3000);
         m_miscLines.set("SaleLineID", ++m_miscLineId)
             .set("SaleID", saleId)
@@ -279,25 +310,25 @@ private:
 };
 
 // A trading day on or after `day`: nobody orders on a Sunday.
-int tradingDay(const SalesWriter& w, int day)
-{
+int tradingDay(const SalesWriter& w, int day) {
     return w.date(day).dayOfWeek() == Qt::Sunday ? day + 1 : day;
 }
 
-std::vector<SaleEvent> planSales(const SampleModel& model, const SalesWriter& w)
-{
+std::vector<SaleEvent> planSales(const SampleModel& model, const SalesWriter& w) {
     std::vector<SaleEvent> events;
     SampleRandom random(0x5A1E5ULL);
     const int last = w.dayCount();
     auto add = [&](int day, int buyer, char type, Kind kind) {
-        if (day < 0 || day > last) return;
+        if (day < 0 || day > last)
+            return;
         events.push_back(SaleEvent{day, buyer, type, kind, random.next()});
     };
     for (int b = 0; b < int(model.buyers.size()); ++b) {
         const Buyer& buyer = model.buyers[size_t(b)];
         if (buyer.headOffice) {
             // Category reviews, billed to the head office once a quarter.
-            for (int day = 20; day <= last; day += 91) add(tradingDay(w, day), b, 'P', Kind::Invoice);
+            for (int day = 20; day <= last; day += 91)
+                add(tradingDay(w, day), b, 'P', Kind::Invoice);
             continue;
         }
         if (buyer.newShop) {
@@ -309,23 +340,33 @@ std::vector<SaleEvent> planSales(const SampleModel& model, const SalesWriter& w)
         for (int day = buyer.firstOrderDay; day <= last; day += buyer.orderInterval) {
             const int d = tradingDay(w, day);
             add(d, b, 'I', Kind::Invoice);
-            if (!buyer.cashSales && random.chance(10)) add(d + random.between(2, 5), b, 'I', Kind::Credit);
+            if (!buyer.cashSales && random.chance(10))
+                add(d + random.between(2, 5), b, 'I', Kind::Credit);
         }
-        if (buyer.cashSales) continue;
-        if (b % 6 == 1) add(std::max(0, last - int(random.between(0, 4))), b, 'I', Kind::Order);
-        if (b % 9 == 2) add(std::max(0, last - int(random.between(3, 25))), b, 'I', Kind::Quote);
+        if (buyer.cashSales)
+            continue;
+        if (b % 6 == 1)
+            add(std::max(0, last - int(random.between(0, 4))), b, 'I', Kind::Order);
+        if (b % 9 == 2)
+            add(std::max(0, last - int(random.between(3, 25))), b, 'I', Kind::Quote);
         // Services for the hand-written groups only, so large files stay item-heavy.
-        if (buyer.group < 0 || buyer.group > 3) continue;
+        if (buyer.group < 0 || buyer.group > 3)
+            continue;
         for (int m = 0; m <= 7; ++m) {
-            const QDate first = QDate(model.historyStart.year(), model.historyStart.month(), 1).addMonths(m);
+            const QDate first =
+                QDate(model.historyStart.year(), model.historyStart.month(), 1).addMonths(m);
             const int day = int(model.historyStart.daysTo(first));
-            if (buyer.group == 0 || buyer.group == 2) add(day + 1, b, 'S', Kind::Invoice);
-            if (buyer.group == 1 && b % 2 == 0) add(day + 12, b, 'T', Kind::Invoice);
-            if (buyer.group == 3 && b % 3 == 0) add(day + 25, b, 'M', Kind::Invoice);
+            if (buyer.group == 0 || buyer.group == 2)
+                add(day + 1, b, 'S', Kind::Invoice);
+            if (buyer.group == 1 && b % 2 == 0)
+                add(day + 12, b, 'T', Kind::Invoice);
+            if (buyer.group == 3 && b % 3 == 0)
+                add(day + 25, b, 'M', Kind::Invoice);
         }
     }
     std::stable_sort(events.begin(), events.end(), [](const SaleEvent& a, const SaleEvent& b) {
-        if (a.day != b.day) return a.day < b.day;
+        if (a.day != b.day)
+            return a.day < b.day;
         return a.buyer < b.buyer;
     });
     return events;
@@ -333,8 +374,7 @@ std::vector<SaleEvent> planSales(const SampleModel& model, const SalesWriter& w)
 
 }  // namespace
 
-void WriteSales(SampleDb& db, SampleModel& model)
-{
+void WriteSales(SampleDb& db, SampleModel& model) {
     SalesWriter writer(db, model);
     std::vector<SaleEvent> events = planSales(model, writer);
     std::vector<int> poNumbers(model.buyers.size(), 0);

@@ -3,26 +3,24 @@
 #include "samplecompany/samplemodel.h"
 #include "samplecompany/schema.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <new>
-#include <sqlite3.h>
 
 namespace qm {
 
 using sample::SampleDb;
 using sample::SampleError;
 
-int SampleSmallShopCount()
-{
+int SampleSmallShopCount() {
     return sample::HandWrittenShopCount();
 }
 
-bool ParseSampleSize(const QString& text, int& shopCount, QString* error)
-{
+bool ParseSampleSize(const QString& text, int& shopCount, QString* error) {
     if (text == QLatin1String("small")) {
         shopCount = 0;
         return true;
@@ -38,8 +36,9 @@ bool ParseSampleSize(const QString& text, int& shopCount, QString* error)
         return true;
     }
     if (error)
-        *error = QStringLiteral("size must be small, large or a number of shops from %1 to %2, "
-                                "not \"%3\"")
+        *error = QStringLiteral(
+                     "size must be small, large or a number of shops from %1 to %2, "
+                     "not \"%3\"")
                      .arg(SampleSmallShopCount())
                      .arg(SampleMaxShopCount)
                      .arg(text);
@@ -49,8 +48,7 @@ bool ParseSampleSize(const QString& text, int& shopCount, QString* error)
 namespace {
 
 // Fills an open, empty database with the whole sample in one transaction.
-void writeContent(SampleDb& db, const SampleCompanyOptions& options, SampleCompanyCounts* counts)
-{
+void writeContent(SampleDb& db, const SampleCompanyOptions& options, SampleCompanyCounts* counts) {
     sample::SampleModel model;
     model.today = options.today.isValid() ? options.today : QDate::currentDate();
     // Six whole months before the current one, and the current month up to today.
@@ -71,7 +69,8 @@ void writeContent(SampleDb& db, const SampleCompanyOptions& options, SampleCompa
     sample::CreateSampleIndexes(db);
     db.exec(QStringLiteral("COMMIT"));
 
-    if (!counts) return;
+    if (!counts)
+        return;
     counts->clear();
     for (const sample::TableDef& table : sample::SampleSchema()) {
         sqlite3_stmt* statement = nullptr;
@@ -79,7 +78,8 @@ void writeContent(SampleDb& db, const SampleCompanyOptions& options, SampleCompa
         if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
             throw SampleError(sqlite3_errmsg(db.handle()));
         qint64 n = 0;
-        if (sqlite3_step(statement) == SQLITE_ROW) n = sqlite3_column_int64(statement, 0);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            n = sqlite3_column_int64(statement, 0);
         sqlite3_finalize(statement);
         counts->append({QString::fromLatin1(table.name), n});
     }
@@ -88,20 +88,22 @@ void writeContent(SampleDb& db, const SampleCompanyOptions& options, SampleCompa
 }  // namespace
 
 bool WriteSampleCompany(const QString& path, const SampleCompanyOptions& options, QString* error,
-                        SampleCompanyCounts* counts)
-{
+                        SampleCompanyCounts* counts) {
     auto fail = [error](const QString& text) {
-        if (error) *error = text;
+        if (error)
+            *error = text;
         return false;
     };
-    if (path.isEmpty()) return fail(QStringLiteral("no file name given"));
+    if (path.isEmpty())
+        return fail(QStringLiteral("no file name given"));
     if (options.shopCount != 0 &&
         (options.shopCount < SampleSmallShopCount() || options.shopCount > SampleMaxShopCount))
         return fail(QStringLiteral("the number of shops must be from %1 to %2")
                         .arg(SampleSmallShopCount())
                         .arg(SampleMaxShopCount));
     const QFileInfo target(path);
-    if (target.isDir()) return fail(QStringLiteral("%1 is a folder").arg(path));
+    if (target.isDir())
+        return fail(QStringLiteral("%1 is a folder").arg(path));
     if (target.exists() && !options.force)
         return fail(QStringLiteral("%1 already exists").arg(path));
     const QDir folder = target.absoluteDir();
@@ -120,8 +122,8 @@ bool WriteSampleCompany(const QString& path, const SampleCompanyOptions& options
     QString failure;
     if (sqlite3_open_v2(QFile::encodeName(temporaryPath).constData(), &handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        failure = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
-                         : QStringLiteral("out of memory");
+        failure =
+            handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
     } else {
         try {
             SampleDb db(handle);
@@ -137,8 +139,8 @@ bool WriteSampleCompany(const QString& path, const SampleCompanyOptions& options
     if (!failure.isEmpty())
         return fail(QStringLiteral("writing %1 failed: %2").arg(path, failure));
 
-    QFile::setPermissions(temporaryPath, QFile::ReadOwner | QFile::WriteOwner |
-                                             QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(
+        temporaryPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (options.force) {
         // rename() replaces an existing file in one step.
         if (std::rename(QFile::encodeName(temporaryPath).constData(),

@@ -37,7 +37,7 @@ int SampleSmallShopCount();
 // leaves a partial file behind. An existing file is kept (and false returned) unless
 // options.force is set. The content depends only on the options: the same options give
 // the same data. On failure returns false and sets *error.
-bool WriteSampleCompany(const QString& path, const SampleCompanyOptions& options,
-                        QString* error, SampleCompanyCounts* counts = nullptr);
+bool WriteSampleCompany(const QString& path, const SampleCompanyOptions& options, QString* error,
+                        SampleCompanyCounts* counts = nullptr);
 
 }  // namespace qm

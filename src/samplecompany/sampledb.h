@@ -25,7 +25,10 @@ struct Amount {
     constexpr Amount operator+(Amount o) const { return Amount{units + o.units}; }
     constexpr Amount operator-(Amount o) const { return Amount{units - o.units}; }
     constexpr Amount operator-() const { return Amount{-units}; }
-    Amount& operator+=(Amount o) { units += o.units; return *this; }
+    Amount& operator+=(Amount o) {
+        units += o.units;
+        return *this;
+    }
     constexpr bool operator==(const Amount&) const = default;
 };
 
@@ -52,9 +55,13 @@ public:
     Value(QLatin1String v) : m_kind(Kind::Text), m_text(QString(v).toUtf8()) {}
     Value(const QDate& d)
         : m_kind(d.isValid() ? Kind::Text : Kind::Null),
-          m_text(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() : QByteArray())
-    {}
-    static Value null() { Value v; v.m_kind = Kind::Null; return v; }
+          m_text(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() : QByteArray()) {
+    }
+    static Value null() {
+        Value v;
+        v.m_kind = Kind::Null;
+        return v;
+    }
 
     Kind kind() const { return m_kind; }
     qint64 integer() const { return m_integer; }

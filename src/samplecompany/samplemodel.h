@@ -14,8 +14,7 @@ namespace qm::sample {
 class SampleRandom {
 public:
     explicit SampleRandom(quint64 seed) : m_state(seed) {}
-    quint64 next()
-    {
+    quint64 next() {
         quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
@@ -66,9 +65,9 @@ struct Group {
 struct Item {
     qint64 itemId = 0;
     QString number;
-    QString name;            // what sale lines show
+    QString name;  // what sale lines show
     QString unit;
-    bool byWeight = false;   // sold by the kilogram: quantities with decimals
+    bool byWeight = false;  // sold by the kilogram: quantities with decimals
     bool sold = true;
     bool inclusive = false;  // BaseSellingPrice includes GST
     Amount basePrice;        // as held in the file (GST included when inclusive)

@@ -21,8 +21,7 @@ constexpr const char* Long = "VARCHAR(255)";
 
 // The tables and columns the program reads, with the realistic neighbours a company file
 // has around them. Names are exactly those of the program's SQL.
-std::vector<TableDef> buildSchema()
-{
+std::vector<TableDef> buildSchema() {
     std::vector<TableDef> t;
     t.push_back({"DataFileInformation",
                  {{"DataFileInformationID", Int},
@@ -225,27 +224,27 @@ std::vector<TableDef> buildSchema()
 
 }  // namespace
 
-const std::vector<TableDef>& SampleSchema()
-{
+const std::vector<TableDef>& SampleSchema() {
     static const std::vector<TableDef> schema = buildSchema();
     return schema;
 }
 
-const TableDef* FindTable(const char* name)
-{
+const TableDef* FindTable(const char* name) {
     for (const TableDef& table : SampleSchema())
-        if (std::strcmp(table.name, name) == 0) return &table;
+        if (std::strcmp(table.name, name) == 0)
+            return &table;
     return nullptr;
 }
 
-void CreateSampleTables(SampleDb& db)
-{
+void CreateSampleTables(SampleDb& db) {
     for (const TableDef& table : SampleSchema()) {
         QStringList columns;
         for (size_t i = 0; i < table.columns.size(); ++i) {
             const ColumnDef& c = table.columns[i];
-            QString text = QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.type));
-            if (i == 0) text += QStringLiteral(" PRIMARY KEY");
+            QString text =
+                QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.type));
+            if (i == 0)
+                text += QStringLiteral(" PRIMARY KEY");
             columns << text;
         }
         db.exec(QStringLiteral("CREATE TABLE %1 (%2)")
@@ -253,8 +252,7 @@ void CreateSampleTables(SampleDb& db)
     }
 }
 
-void CreateSampleIndexes(SampleDb& db)
-{
+void CreateSampleIndexes(SampleDb& db) {
     static const char* const indexes[] = {
         "CREATE INDEX AddressCard ON Address (CardRecordID, Location)",
         "CREATE INDEX CustomersCard ON Customers (CardRecordID)",

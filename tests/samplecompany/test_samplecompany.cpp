@@ -3,6 +3,10 @@
 // with the SQLite ODBC driver.
 #include "samplecompany/samplecompany.h"
 
+#include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +14,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <sql.h>
-#include <sqlext.h>
-#include <sqlite3.h>
 #include <memory>
 #include <vector>
 
@@ -31,8 +31,7 @@ struct ContractTable {
     std::vector<const char*> columns;
 };
 
-const std::vector<ContractTable>& ProgramContract()
-{
+const std::vector<ContractTable>& ProgramContract() {
     static const std::vector<ContractTable> contract = {
         {"DataFileInformation",
          {"CompanyName", "CurrentFinancialYear", "LastMonthInFinancialYear", "Phone", "FaxNumber",
@@ -85,29 +84,36 @@ const std::vector<ContractTable>& ProgramContract()
 
 // Declared types the program's reads depend on: money comes back as exact decimal text,
 // dates as dates, quantities and rates as doubles.
-const QSet<QString> MoneyColumns = {
-    "TaxPercentageRate", "ValueOnHand", "BaseSellingPrice", "SellingPrice", "TotalLines",
-    "TotalTax", "OutstandingBalance", "TaxExclusiveUnitPrice", "TaxInclusiveUnitPrice",
-    "TaxExclusiveTotal", "TaxInclusiveTotal", "CostOfGoodsSoldAmount", "TaxExclusiveAmount"};
+const QSet<QString> MoneyColumns = {"TaxPercentageRate",
+                                    "ValueOnHand",
+                                    "BaseSellingPrice",
+                                    "SellingPrice",
+                                    "TotalLines",
+                                    "TotalTax",
+                                    "OutstandingBalance",
+                                    "TaxExclusiveUnitPrice",
+                                    "TaxInclusiveUnitPrice",
+                                    "TaxExclusiveTotal",
+                                    "TaxInclusiveTotal",
+                                    "CostOfGoodsSoldAmount",
+                                    "TaxExclusiveAmount"};
 const QSet<QString> DateColumns = {"InvoiceDate", "PromisedDate"};
-const QSet<QString> DoubleColumns = {"QuantityOnHand", "QuantityBreakAmount", "Quantity",
-                                     "Discount", "TransactionExchangeRate", "HoursUnits"};
+const QSet<QString> DoubleColumns = {"QuantityOnHand", "QuantityBreakAmount",     "Quantity",
+                                     "Discount",       "TransactionExchangeRate", "HoursUnits"};
 
 // ---------------------------------------------------------------------------------------
 // Reading the file back with SQLite itself.
 
 class Db {
 public:
-    explicit Db(const QString& path)
-    {
+    explicit Db(const QString& path) {
         const QByteArray name = QFile::encodeName(path);
         if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << name.constData();
     }
     // The file attached as schema MYOB to an in-memory database, as the program's
     // connection does, so the program's own SQL texts run unchanged.
-    static std::unique_ptr<Db> attached(const QString& path)
-    {
+    static std::unique_ptr<Db> attached(const QString& path) {
         auto db = std::make_unique<Db>(QStringLiteral(":memory:"));
         QString error;
         db->exec(QStringLiteral("ATTACH DATABASE '%1' AS MYOB").arg(path), &error);
@@ -119,8 +125,7 @@ public:
     ~Db() { sqlite3_close(m_db); }
 
     // All rows as texts (NULL as an empty text); false with the error when the SQL fails.
-    bool exec(const QString& sql, QString* error, std::vector<QStringList>* rows = nullptr)
-    {
+    bool exec(const QString& sql, QString* error, std::vector<QStringList>* rows = nullptr) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
             *error = QString::fromUtf8(sqlite3_errmsg(m_db));
@@ -128,11 +133,11 @@ public:
         }
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (!rows) continue;
+            if (!rows)
+                continue;
             QStringList row;
             for (int i = 0; i < sqlite3_column_count(st); ++i)
-                row << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
             rows->push_back(row);
         }
         sqlite3_finalize(st);
@@ -142,15 +147,13 @@ public:
         }
         return true;
     }
-    std::vector<QStringList> rows(const QString& sql)
-    {
+    std::vector<QStringList> rows(const QString& sql) {
         std::vector<QStringList> result;
         QString error;
         EXPECT_TRUE(exec(sql, &error, &result)) << sql.toStdString() << ": " << error.toStdString();
         return result;
     }
-    QString value(const QString& sql)
-    {
+    QString value(const QString& sql) {
         const auto r = rows(sql);
         return r.empty() || r[0].isEmpty() ? QString() : r[0][0];
     }
@@ -161,26 +164,24 @@ private:
 };
 
 // Independent EAN-13 check: weights 1 and 3 from the left, check digit last.
-bool IsValidEan13(const QString& code)
-{
+bool IsValidEan13(const QString& code) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{13}$"));
-    if (!digits.match(code).hasMatch()) return false;
+    if (!digits.match(code).hasMatch())
+        return false;
     int sum = 0;
     for (int i = 0; i < 12; ++i) sum += code[i].digitValue() * (i % 2 ? 3 : 1);
     return (10 - sum % 10) % 10 == code[12].digitValue();
 }
 
 // Money as whole cents from the text SQLite gives ("12.5", "-3", "0.45").
-qint64 Cents(const QString& text)
-{
+qint64 Cents(const QString& text) {
     return qRound64(text.toDouble() * 100.0);
 }
 
 // One small sample for the read-only checks, written once.
 class SampleFile : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         s_dir = new QTemporaryDir;
         ASSERT_TRUE(s_dir->isValid());
         s_path = s_dir->filePath(QStringLiteral("kowhai.db"));
@@ -190,13 +191,11 @@ protected:
         s_written = qm::WriteSampleCompany(s_path, options, &error, &s_counts);
         ASSERT_TRUE(s_written) << error.toStdString();
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_dir;
         s_dir = nullptr;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(s_written);
         m_db = std::make_unique<Db>(s_path);
     }
@@ -223,8 +222,7 @@ const char* const CustomerView =
 
 // ---------------------------------------------------------------------------------------
 
-TEST_F(SampleFile, HasEveryTableAndColumnThatTheProgramReadsWithItsDeclaredType)
-{
+TEST_F(SampleFile, HasEveryTableAndColumnThatTheProgramReadsWithItsDeclaredType) {
     for (const ContractTable& t : ProgramContract()) {
         QMap<QString, QString> declared;
         for (const QStringList& c :
@@ -249,24 +247,25 @@ TEST_F(SampleFile, HasEveryTableAndColumnThatTheProgramReadsWithItsDeclaredType)
         // The counts printed by the command name every table.
         bool counted = false;
         for (const auto& [table, rows] : s_counts)
-            if (table == QLatin1String(t.table)) counted = rows > 0;
+            if (table == QLatin1String(t.table))
+                counted = rows > 0;
         EXPECT_TRUE(counted) << t.table << " has no rows";
     }
 }
 
-TEST_F(SampleFile, TheProgramsOwnQueriesRunAgainstItAndFindRows)
-{
-    const qint64 headOffice = m_db->number(QStringLiteral(
-        "SELECT CardRecordID FROM Cards WHERE CardIdentification = '94-1234'"));
+TEST_F(SampleFile, TheProgramsOwnQueriesRunAgainstItAndFindRows) {
+    const qint64 headOffice = m_db->number(
+        QStringLiteral("SELECT CardRecordID FROM Cards WHERE CardIdentification = '94-1234'"));
     const qint64 item = m_db->number(QStringLiteral("SELECT MIN(ItemID) FROM Items"));
     auto firstSale = [&](const char* type) {
-        return QString::number(m_db->number(
-            QStringLiteral("SELECT MIN(SaleID) FROM Sales WHERE InvoiceTypeID = '%1'")
-                .arg(QLatin1String(type))));
+        return QString::number(
+            m_db->number(QStringLiteral("SELECT MIN(SaleID) FROM Sales WHERE InvoiceTypeID = '%1'")
+                             .arg(QLatin1String(type))));
     };
     const QString ho = QString::number(headOffice);
     const QStringList queries = {
-        "SELECT MYOB.DataFileInformation.CompanyName, MYOB.DataFileInformation.CurrentFinancialYear, "
+        "SELECT MYOB.DataFileInformation.CompanyName, "
+        "MYOB.DataFileInformation.CurrentFinancialYear, "
         "MYOB.DataFileInformation.LastMonthInFinancialYear, MYOB.DataFileInformation.Phone, "
         "MYOB.DataFileInformation.FaxNumber, MYOB.DataFileInformation.Email, "
         "MYOB.DataFileInformation.Address, MYOB.DataFileInformation.GSTRegistrationNumber, "
@@ -276,12 +275,14 @@ TEST_F(SampleFile, TheProgramsOwnQueriesRunAgainstItAndFindRows)
         "SELECT TaxCollectedAccountID, TaxCode FROM MYOB.TaxCodes ;",
         "SELECT TaxCollectedAccountID, TaxPaidAccountID, TaxCodeID, TaxCode, TaxPercentageRate "
         "FROM MYOB.TaxCodes ;",
-        "SELECT CardRecordID, CardTypeID, CardIdentification, Name, LastName, FirstName, IsInactive, "
+        "SELECT CardRecordID, CardTypeID, CardIdentification, Name, LastName, FirstName, "
+        "IsInactive, "
         "IsIndividual, CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, CustomField2, "
         "CustomField3, Notes FROM MYOB.Cards ORDER by CardRecordID ;",
         "SELECT CardRecordID, Notes FROM MYOB.Cards WHERE CardRecordID = " + ho + " ;",
         "SELECT CardRecordID, Location, StreetLine1, StreetLine2, StreetLine3, StreetLine4, City, "
-        "State, Postcode FROM MYOB.Address WHERE CardRecordID = " + ho + " AND Location = 2 ;",
+        "State, Postcode FROM MYOB.Address WHERE CardRecordID = " +
+            ho + " AND Location = 2 ;",
         "SELECT CardRecordID, Email FROM MYOB.Address WHERE CardRecordID = " + ho +
             " AND Location = 1 ;",
         "SELECT CardRecordID, Notes FROM MYOB.Customers WHERE CardRecordID = " + ho + " ;",
@@ -292,7 +293,8 @@ TEST_F(SampleFile, TheProgramsOwnQueriesRunAgainstItAndFindRows)
         "SellTaxCodeID, CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, CustomField2, "
         "CustomField3 FROM MYOB.Items ORDER by ItemID ;",
         "SELECT ItemID, QuantityBreak, QuantityBreakAmount, PriceLevelNameID, SellingPrice, "
-        "PriceIsInclusive FROM MYOB.ItemPrices WHERE ItemID = " + QString::number(item) + " ;",
+        "PriceIsInclusive FROM MYOB.ItemPrices WHERE ItemID = " +
+            QString::number(item) + " ;",
         "SELECT SaleID, CardRecordID, InvoiceDate, InvoiceNumber, InvoiceTypeID, InvoiceStatusID, "
         "CustomerPONumber, OutstandingBalance, Comment, Memo, CurrencyID, TransactionExchangeRate "
         "FROM MYOB.Sales WHERE InvoiceDate <= '2026-11-30' AND InvoiceTypeID = 'I' "
@@ -307,16 +309,21 @@ TEST_F(SampleFile, TheProgramsOwnQueriesRunAgainstItAndFindRows)
         "CostOfGoodsSoldAmount, Discount, LocationID FROM MYOB.ItemSaleLines WHERE SaleID = " +
             firstSale("I") + " ;",
         "SELECT SaleID, SaleLineID, LineNumber, JobID, AccountID, Description, TaxExclusiveAmount "
-        "FROM MYOB.ServiceSaleLines WHERE SaleID = " + firstSale("S") + " ;",
+        "FROM MYOB.ServiceSaleLines WHERE SaleID = " +
+            firstSale("S") + " ;",
         "SELECT SaleID, SaleLineID, LineNumber, JobID, Description, TaxExclusiveAmount FROM "
-        "MYOB.ProfessionalSaleLines WHERE SaleID = " + firstSale("P") + " ;",
+        "MYOB.ProfessionalSaleLines WHERE SaleID = " +
+            firstSale("P") + " ;",
         "SELECT SaleID, SaleLineID, LineNumber, JobID, HoursUnits, Notes, TaxExclusiveAmount FROM "
-        "MYOB.TimeBillingSaleLines WHERE SaleID = " + firstSale("T") + " ;",
+        "MYOB.TimeBillingSaleLines WHERE SaleID = " +
+            firstSale("T") + " ;",
         "SELECT SaleID, SaleLineID, LineNumber, JobID, TaxExclusiveAmount FROM MYOB.MiscSaleLines "
-        "WHERE SaleID = " + firstSale("M") + " ;",
+        "WHERE SaleID = " +
+            firstSale("M") + " ;",
         "SELECT AccountID, AccountNumber  FROM MYOB.Accounts WHERE AccountID = " +
             QString::number(m_db->number(QStringLiteral(
-                "SELECT AccountID FROM ServiceSaleLines ORDER BY SaleLineID LIMIT 1"))) + " ;",
+                "SELECT AccountID FROM ServiceSaleLines ORDER BY SaleLineID LIMIT 1"))) +
+            " ;",
     };
     auto attached = Db::attached(s_path);
     for (const QString& sql : queries) {
@@ -328,8 +335,7 @@ TEST_F(SampleFile, TheProgramsOwnQueriesRunAgainstItAndFindRows)
     }
 }
 
-TEST_F(SampleFile, DescribesANewZealandCompanyWithGstAndItsFinancialYear)
-{
+TEST_F(SampleFile, DescribesANewZealandCompanyWithGstAndItsFinancialYear) {
     const auto info = m_db->rows(QStringLiteral(
         "SELECT CompanyName, DataFileCountry, GSTRegistrationNumber, LastMonthInFinancialYear, "
         "CurrentFinancialYear, Address, DataBaseVersion FROM DataFileInformation"));
@@ -342,13 +348,12 @@ TEST_F(SampleFile, DescribesANewZealandCompanyWithGstAndItsFinancialYear)
     EXPECT_EQ(info[0][4], QStringLiteral("2027"));  // April 2026 to March 2027
     EXPECT_TRUE(info[0][5].contains(QStringLiteral("\r\n")));
     EXPECT_GE(info[0][6].section(QLatin1Char('.'), 0, 0).toInt(), 10);
-    EXPECT_EQ(m_db->value(QStringLiteral(
-                  "SELECT TaxPercentageRate FROM TaxCodes WHERE TaxCode = 'GST'")),
-              QStringLiteral("15"));
+    EXPECT_EQ(
+        m_db->value(QStringLiteral("SELECT TaxPercentageRate FROM TaxCodes WHERE TaxCode = 'GST'")),
+        QStringLiteral("15"));
 }
 
-TEST_F(SampleFile, EveryGroupHasExactlyOneHeadOfficeWithTheInvoiceIdentities)
-{
+TEST_F(SampleFile, EveryGroupHasExactlyOneHeadOfficeWithTheInvoiceIdentities) {
     const auto groups = m_db->rows(QStringLiteral(
         "SELECT CustomListID, CustomListText FROM CustomLists WHERE CustomListType = 'Customer' "
         "AND CustomListNumber = 1"));
@@ -399,21 +404,22 @@ TEST_F(SampleFile, EveryGroupHasExactlyOneHeadOfficeWithTheInvoiceIdentities)
                                           .arg(g[1]));
         EXPECT_GE(shops.size(), 4u);
         for (const QStringList& shop : shops)
-            EXPECT_FALSE(shop[7].toUpper().contains(QStringLiteral("HEAD OFFICE"))) << shop[2].toStdString();
+            EXPECT_FALSE(shop[7].toUpper().contains(QStringLiteral("HEAD OFFICE")))
+                << shop[2].toStdString();
     }
     EXPECT_GE(withDiscount, 1);
 }
 
-TEST_F(SampleFile, HasAMerchantCardAndShopsOfEveryKind)
-{
-    const auto merchants =
-        m_db->rows(QLatin1String(CustomerView) + QStringLiteral("AND t.CustomListText = 'MERCHANT'"));
+TEST_F(SampleFile, HasAMerchantCardAndShopsOfEveryKind) {
+    const auto merchants = m_db->rows(QLatin1String(CustomerView) +
+                                      QStringLiteral("AND t.CustomListText = 'MERCHANT'"));
     ASSERT_EQ(merchants.size(), 1u);
     EXPECT_TRUE(IsValidEan13(merchants[0][6]));
 
-    const auto shops = m_db->rows(QLatin1String(CustomerView) +
-                                  QStringLiteral("AND g.CustomListText IS NOT NULL AND "
-                                                 "t.CustomListText NOT IN ('HEAD OFFICE', 'MERCHANT')"));
+    const auto shops =
+        m_db->rows(QLatin1String(CustomerView) +
+                   QStringLiteral("AND g.CustomListText IS NOT NULL AND "
+                                  "t.CustomListText NOT IN ('HEAD OFFICE', 'MERCHANT')"));
     EXPECT_GE(shops.size(), 20u);
     int inactive = 0, none = 0, longNames = 0;
     QSet<QString> ids;
@@ -439,8 +445,7 @@ TEST_F(SampleFile, HasAMerchantCardAndShopsOfEveryKind)
               0);
 }
 
-TEST_F(SampleFile, ItemsHaveValidBarcodesWeightConversionsAndPriceLevels)
-{
+TEST_F(SampleFile, ItemsHaveValidBarcodesWeightConversionsAndPriceLevels) {
     const auto items = m_db->rows(QStringLiteral(
         "SELECT ItemID, ItemNumber, SellUnitMeasure, CustomField1, CustomField2, BaseSellingPrice, "
         "PriceIsInclusive FROM Items WHERE ItemIsSold = 'Y'"));
@@ -466,25 +471,26 @@ TEST_F(SampleFile, ItemsHaveValidBarcodesWeightConversionsAndPriceLevels)
         feta = feta || item[4] == QLatin1String("1 EA = 0.45");
         // Levels A to F, each with a one-unit price and further quantity breaks.
         const auto levels = m_db->rows(
-            QStringLiteral("SELECT PriceLevelNameID, COUNT(*), MIN(QuantityBreak), MAX(QuantityBreak), "
-                           "MAX(CASE WHEN QuantityBreak = 1 THEN SellingPrice END), MIN(SellingPrice) "
-                           "FROM ItemPrices WHERE ItemID = %1 GROUP BY PriceLevelNameID "
-                           "ORDER BY PriceLevelNameID")
+            QStringLiteral(
+                "SELECT PriceLevelNameID, COUNT(*), MIN(QuantityBreak), MAX(QuantityBreak), "
+                "MAX(CASE WHEN QuantityBreak = 1 THEN SellingPrice END), MIN(SellingPrice) "
+                "FROM ItemPrices WHERE ItemID = %1 GROUP BY PriceLevelNameID "
+                "ORDER BY PriceLevelNameID")
                 .arg(item[0]));
         ASSERT_EQ(levels.size(), 6u);
         for (int l = 0; l < 6; ++l) {
             EXPECT_EQ(levels[size_t(l)][0], QStringLiteral("PL%1").arg(QChar('A' + l)));
             EXPECT_EQ(levels[size_t(l)][2], QStringLiteral("1"));
             EXPECT_GE(levels[size_t(l)][3].toInt(), 2);
-            EXPECT_GT(Cents(levels[size_t(l)][4]), Cents(levels[size_t(l)][5]));  // breaks are cheaper
+            EXPECT_GT(Cents(levels[size_t(l)][4]),
+                      Cents(levels[size_t(l)][5]));  // breaks are cheaper
         }
     }
     EXPECT_GE(inclusive, 2);
     EXPECT_TRUE(feta);
 }
 
-TEST_F(SampleFile, SalesCoverSixMonthsWithOpenPaidAndCreditInvoicesOrdersAndQuotes)
-{
+TEST_F(SampleFile, SalesCoverSixMonthsWithOpenPaidAndCreditInvoicesOrdersAndQuotes) {
     const QString first = Today.addMonths(-6).toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_LE(m_db->value(QStringLiteral("SELECT MIN(InvoiceDate) FROM Sales")), first);
     EXPECT_EQ(m_db->value(QStringLiteral("SELECT MAX(InvoiceDate) FROM Sales")),
@@ -492,11 +498,12 @@ TEST_F(SampleFile, SalesCoverSixMonthsWithOpenPaidAndCreditInvoicesOrdersAndQuot
     // Item invoices of shops in every month, today's month included.
     for (int m = 0; m <= 6; ++m) {
         const QDate month = QDate(Today.year(), Today.month(), 1).addMonths(-m);
-        EXPECT_GE(m_db->number(QStringLiteral("SELECT COUNT(*) FROM Sales WHERE InvoiceTypeID = 'I' "
-                                              "AND InvoiceStatusID NOT IN ('OR', 'Q') AND "
-                                              "substr(InvoiceDate, 1, 7) = '%1'")
-                                   .arg(month.toString(QStringLiteral("yyyy-MM")))),
-                  20)
+        EXPECT_GE(
+            m_db->number(QStringLiteral("SELECT COUNT(*) FROM Sales WHERE InvoiceTypeID = 'I' "
+                                        "AND InvoiceStatusID NOT IN ('OR', 'Q') AND "
+                                        "substr(InvoiceDate, 1, 7) = '%1'")
+                             .arg(month.toString(QStringLiteral("yyyy-MM")))),
+            20)
             << month.toString(Qt::ISODate).toStdString();
     }
     // Open, paid, part-paid and credit invoices; orders and quotes.
@@ -506,7 +513,8 @@ TEST_F(SampleFile, SalesCoverSixMonthsWithOpenPaidAndCreditInvoicesOrdersAndQuot
     };
     EXPECT_GT(count("InvoiceStatusID = 'O' AND OutstandingBalance = TotalLines + TotalTax"), 20);
     EXPECT_GT(count("InvoiceStatusID = 'O' AND OutstandingBalance > 0 AND "
-                    "OutstandingBalance < TotalLines + TotalTax"), 0);
+                    "OutstandingBalance < TotalLines + TotalTax"),
+              0);
     EXPECT_GT(count("InvoiceStatusID = 'C' AND OutstandingBalance = 0"), 100);
     EXPECT_GT(count("TotalLines < 0 AND OutstandingBalance < 0"), 0);  // open credits
     EXPECT_GT(count("TotalLines < 0 AND OutstandingBalance = 0"), 0);  // applied credits
@@ -522,23 +530,24 @@ TEST_F(SampleFile, SalesCoverSixMonthsWithOpenPaidAndCreditInvoicesOrdersAndQuot
                         .constData()),
               0);
     for (const char* type : {"S", "P", "T", "M"})
-        EXPECT_GT(m_db->number(QStringLiteral("SELECT COUNT(*) FROM Sales WHERE InvoiceTypeID = '%1'")
-                                   .arg(QLatin1String(type))),
-                  0)
+        EXPECT_GT(
+            m_db->number(QStringLiteral("SELECT COUNT(*) FROM Sales WHERE InvoiceTypeID = '%1'")
+                             .arg(QLatin1String(type))),
+            0)
             << type;
-    EXPECT_GT(m_db->number(QStringLiteral("SELECT COUNT(*) FROM ItemSaleLines WHERE Discount > 0")), 0);
+    EXPECT_GT(m_db->number(QStringLiteral("SELECT COUNT(*) FROM ItemSaleLines WHERE Discount > 0")),
+              0);
     EXPECT_EQ(m_db->number(QStringLiteral("SELECT COUNT(*) FROM Sales WHERE InvoiceDate > '%1'")
                                .arg(Today.toString(QStringLiteral("yyyy-MM-dd")))),
               0);
 }
 
-TEST_F(SampleFile, SaleTotalsAddUpAndEveryLineNamesASoldItem)
-{
-    const auto sales = m_db->rows(QStringLiteral(
-        "SELECT s.SaleID, s.TotalLines, s.TotalTax, s.OutstandingBalance, "
-        "SUM(l.TaxExclusiveTotal), SUM(l.TaxInclusiveTotal), COUNT(l.SaleLineID) "
-        "FROM Sales s LEFT JOIN ItemSaleLines l ON l.SaleID = s.SaleID "
-        "WHERE s.InvoiceTypeID = 'I' GROUP BY s.SaleID"));
+TEST_F(SampleFile, SaleTotalsAddUpAndEveryLineNamesASoldItem) {
+    const auto sales = m_db->rows(
+        QStringLiteral("SELECT s.SaleID, s.TotalLines, s.TotalTax, s.OutstandingBalance, "
+                       "SUM(l.TaxExclusiveTotal), SUM(l.TaxInclusiveTotal), COUNT(l.SaleLineID) "
+                       "FROM Sales s LEFT JOIN ItemSaleLines l ON l.SaleID = s.SaleID "
+                       "WHERE s.InvoiceTypeID = 'I' GROUP BY s.SaleID"));
     ASSERT_GT(sales.size(), 500u);
     for (const QStringList& s : sales) {
         SCOPED_TRACE(s[0].toStdString());
@@ -547,8 +556,10 @@ TEST_F(SampleFile, SaleTotalsAddUpAndEveryLineNamesASoldItem)
         EXPECT_EQ(Cents(s[1]) + Cents(s[2]), Cents(s[5]));
         const qint64 total = Cents(s[1]) + Cents(s[2]);
         const qint64 balance = Cents(s[3]);
-        if (total >= 0) EXPECT_TRUE(balance >= 0 && balance <= total);
-        else EXPECT_TRUE(balance <= 0 && balance >= total);
+        if (total >= 0)
+            EXPECT_TRUE(balance >= 0 && balance <= total);
+        else
+            EXPECT_TRUE(balance <= 0 && balance >= total);
     }
     // Line amounts: quantity times unit price, less the discount, to the cent; GST at 15%.
     const auto lines = m_db->rows(QStringLiteral(
@@ -563,14 +574,14 @@ TEST_F(SampleFile, SaleTotalsAddUpAndEveryLineNamesASoldItem)
                   "SELECT COUNT(*) FROM ItemSaleLines l LEFT JOIN Items i ON i.ItemID = l.ItemID "
                   "WHERE i.ItemID IS NULL OR i.ItemIsSold <> 'Y'")),
               0);
-    EXPECT_EQ(m_db->number(QStringLiteral(
-                  "SELECT COUNT(*) FROM Sales s LEFT JOIN Cards c ON c.CardRecordID = s.CardRecordID "
-                  "WHERE c.CardTypeID IS NOT 'C'")),
-              0);
+    EXPECT_EQ(
+        m_db->number(QStringLiteral(
+            "SELECT COUNT(*) FROM Sales s LEFT JOIN Cards c ON c.CardRecordID = s.CardRecordID "
+            "WHERE c.CardTypeID IS NOT 'C'")),
+        0);
 }
 
-TEST_F(SampleFile, InvoicesOfGroupShopsPassTheInvoiceRunsChecks)
-{
+TEST_F(SampleFile, InvoicesOfGroupShopsPassTheInvoiceRunsChecks) {
     // Order numbers present and made of the characters an order number may hold; a store ID
     // on every shop that has invoices; only active cards invoiced.
     const auto invoices = m_db->rows(
@@ -582,7 +593,8 @@ TEST_F(SampleFile, InvoicesOfGroupShopsPassTheInvoiceRunsChecks)
     static const QRegularExpression numeric(QStringLiteral("^[0-9()\\-.,$]+$"));
     static const QRegularExpression invoiceNumber(QStringLiteral("^0+[1-9][0-9]*$"));
     for (const QStringList& i : invoices) {
-        EXPECT_TRUE(numeric.match(i[1]).hasMatch()) << i[0].toStdString() << " " << i[1].toStdString();
+        EXPECT_TRUE(numeric.match(i[1]).hasMatch())
+            << i[0].toStdString() << " " << i[1].toStdString();
         EXPECT_NE(i[2], QStringLiteral("*None")) << i[0].toStdString();
         EXPECT_EQ(i[3], QStringLiteral("N")) << i[0].toStdString();
         EXPECT_TRUE(invoiceNumber.match(i[0]).hasMatch()) << i[0].toStdString();
@@ -592,34 +604,35 @@ TEST_F(SampleFile, InvoicesOfGroupShopsPassTheInvoiceRunsChecks)
 // ---------------------------------------------------------------------------------------
 // Writing
 
-QByteArray FileBytes(const QString& path)
-{
+QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-TEST(SampleCompanyWrite, SameOptionsGiveTheSameFileAndTheDateMovesTheHistory)
-{
+TEST(SampleCompanyWrite, SameOptionsGiveTheSameFileAndTheDateMovesTheHistory) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SampleCompanyOptions options;
     options.today = Today;
     QString error;
-    ASSERT_TRUE(qm::WriteSampleCompany(dir.filePath("a.db"), options, &error)) << error.toStdString();
-    ASSERT_TRUE(qm::WriteSampleCompany(dir.filePath("b.db"), options, &error)) << error.toStdString();
+    ASSERT_TRUE(qm::WriteSampleCompany(dir.filePath("a.db"), options, &error))
+        << error.toStdString();
+    ASSERT_TRUE(qm::WriteSampleCompany(dir.filePath("b.db"), options, &error))
+        << error.toStdString();
     EXPECT_EQ(FileBytes(dir.filePath("a.db")), FileBytes(dir.filePath("b.db")));
 
     // Early in a month in another year: the history still reaches six months back.
     options.today = QDate(2027, 3, 2);
-    ASSERT_TRUE(qm::WriteSampleCompany(dir.filePath("c.db"), options, &error)) << error.toStdString();
+    ASSERT_TRUE(qm::WriteSampleCompany(dir.filePath("c.db"), options, &error))
+        << error.toStdString();
     Db c(dir.filePath("c.db"));
     EXPECT_EQ(c.value("SELECT MIN(InvoiceDate) FROM Sales"), QStringLiteral("2026-09-01"));
     EXPECT_EQ(c.value("SELECT MAX(InvoiceDate) FROM Sales"), QStringLiteral("2027-03-02"));
-    EXPECT_EQ(c.value("SELECT CurrentFinancialYear FROM DataFileInformation"), QStringLiteral("2027"));
+    EXPECT_EQ(c.value("SELECT CurrentFinancialYear FROM DataFileInformation"),
+              QStringLiteral("2027"));
 }
 
-TEST(SampleCompanyWrite, KeepsAnExistingFileUnlessForcedAndLeavesNoTemporaryFiles)
-{
+TEST(SampleCompanyWrite, KeepsAnExistingFileUnlessForcedAndLeavesNoTemporaryFiles) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("company.db");
@@ -643,7 +656,8 @@ TEST(SampleCompanyWrite, KeepsAnExistingFileUnlessForcedAndLeavesNoTemporaryFile
               QStringList{QStringLiteral("company.db")});
     Db db(path);
     for (const auto& [table, rows] : counts)
-        EXPECT_EQ(db.number(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), rows) << table.toStdString();
+        EXPECT_EQ(db.number(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), rows)
+            << table.toStdString();
     EXPECT_EQ(db.value("PRAGMA integrity_check"), QStringLiteral("ok"));
 
     // A folder that does not exist: nothing is written anywhere.
@@ -656,27 +670,30 @@ TEST(SampleCompanyWrite, KeepsAnExistingFileUnlessForcedAndLeavesNoTemporaryFile
     EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
 }
 
-TEST(SampleCompanyWrite, LargerSizesAddGroupsOfShopsEachWithOneHeadOffice)
-{
+TEST(SampleCompanyWrite, LargerSizesAddGroupsOfShopsEachWithOneHeadOffice) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SampleCompanyOptions options;
     options.today = Today;
     options.shopCount = qm::SampleSmallShopCount() + 250;
     QString error;
-    ASSERT_TRUE(qm::WriteSampleCompany(dir.filePath("big.db"), options, &error)) << error.toStdString();
+    ASSERT_TRUE(qm::WriteSampleCompany(dir.filePath("big.db"), options, &error))
+        << error.toStdString();
     Db db(dir.filePath("big.db"));
     const qint64 groups = db.number(
-        "SELECT COUNT(*) FROM CustomLists WHERE CustomListType = 'Customer' AND CustomListNumber = 1");
+        "SELECT COUNT(*) FROM CustomLists WHERE CustomListType = 'Customer' AND CustomListNumber = "
+        "1");
     EXPECT_EQ(groups, 4 + 3);
-    EXPECT_EQ(db.number("SELECT COUNT(DISTINCT c.CustomList1ID) FROM Cards c JOIN CustomLists t "
-                        "ON t.CustomListID = c.CustomList2ID WHERE t.CustomListText = 'HEAD OFFICE' "
-                        "AND c.CustomList1ID <> 0"),
-              groups);
-    EXPECT_EQ(db.number("SELECT COUNT(*) FROM (SELECT CustomList1ID FROM Cards c JOIN CustomLists t "
-                        "ON t.CustomListID = c.CustomList2ID WHERE t.CustomListText = 'HEAD OFFICE' "
-                        "GROUP BY CustomList1ID HAVING COUNT(*) > 1)"),
-              0);
+    EXPECT_EQ(
+        db.number("SELECT COUNT(DISTINCT c.CustomList1ID) FROM Cards c JOIN CustomLists t "
+                  "ON t.CustomListID = c.CustomList2ID WHERE t.CustomListText = 'HEAD OFFICE' "
+                  "AND c.CustomList1ID <> 0"),
+        groups);
+    EXPECT_EQ(
+        db.number("SELECT COUNT(*) FROM (SELECT CustomList1ID FROM Cards c JOIN CustomLists t "
+                  "ON t.CustomListID = c.CustomList2ID WHERE t.CustomListText = 'HEAD OFFICE' "
+                  "GROUP BY CustomList1ID HAVING COUNT(*) > 1)"),
+        0);
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM Cards WHERE CardTypeID = 'C' AND CustomList1ID <> 0 "
                         "AND CustomList2ID IN (SELECT CustomListID FROM CustomLists WHERE "
                         "CustomListText NOT IN ('HEAD OFFICE', 'MERCHANT'))"),
@@ -689,66 +706,60 @@ TEST(SampleCompanyWrite, LargerSizesAddGroupsOfShopsEachWithOneHeadOffice)
               0);
 }
 
-TEST(SampleCompanyWrite, ReadsTheSizeOption)
-{
+TEST(SampleCompanyWrite, ReadsTheSizeOption) {
     const struct {
         const char* text;
         bool ok;
         int shops;
     } cases[] = {
-        {"small", true, 0},
-        {"large", true, qm::SampleLargeShopCount},
-        {"5000", true, 5000},
-        {"100000", true, 100000},
-        {"100001", false, 0},
-        {"3", false, 0},
-        {"-5", false, 0},
-        {"Large", false, 0},
-        {"", false, 0},
-        {"12abc", false, 0},
+        {"small", true, 0},   {"large", true, qm::SampleLargeShopCount},
+        {"5000", true, 5000}, {"100000", true, 100000},
+        {"100001", false, 0}, {"3", false, 0},
+        {"-5", false, 0},     {"Large", false, 0},
+        {"", false, 0},       {"12abc", false, 0},
     };
     for (const auto& c : cases) {
         int shops = -1;
         QString error;
         EXPECT_EQ(qm::ParseSampleSize(QLatin1String(c.text), shops, &error), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(shops, c.shops) << c.text;
-        else EXPECT_FALSE(error.isEmpty()) << c.text;
+        if (c.ok)
+            EXPECT_EQ(shops, c.shops) << c.text;
+        else
+            EXPECT_FALSE(error.isEmpty()) << c.text;
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // Through unixODBC and the SQLite ODBC driver, as the program reads it.
 
-QString SqliteOdbcDriverLibrary()
-{
+QString SqliteOdbcDriverLibrary() {
     for (const char* candidate :
          {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
           "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so",
           "/usr/lib64/libsqlite3odbc.so"})
-        if (QFileInfo::exists(QLatin1String(candidate))) return QLatin1String(candidate);
+        if (QFileInfo::exists(QLatin1String(candidate)))
+            return QLatin1String(candidate);
     return {};
 }
 
 class Odbc {
 public:
-    Odbc()
-    {
+    Odbc() {
         SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
         SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
     }
-    ~Odbc()
-    {
-        if (m_connected) SQLDisconnect(m_dbc);
+    ~Odbc() {
+        if (m_connected)
+            SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
     }
-    bool connect(const QString& text)
-    {
+    bool connect(const QString& text) {
         QByteArray s = text.toUtf8();
-        m_connected = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr,
-                                                     reinterpret_cast<SQLCHAR*>(s.data()), SQL_NTS,
-                                                     nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+        m_connected =
+            SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(s.data()),
+                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
         return m_connected;
     }
     struct Result {
@@ -757,8 +768,7 @@ public:
         std::vector<SQLSMALLINT> types;
         std::vector<QStringList> rows;
     };
-    Result run(const QString& sql)
-    {
+    Result run(const QString& sql) {
         Result r;
         SQLHSTMT st = SQL_NULL_HSTMT;
         SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st);
@@ -800,8 +810,7 @@ private:
     bool m_connected = false;
 };
 
-TEST_F(SampleFile, ReadsThroughUnixOdbcWithTheSqliteDriverWithExactMoneyAndRealDates)
-{
+TEST_F(SampleFile, ReadsThroughUnixOdbcWithTheSqliteDriverWithExactMoneyAndRealDates) {
     const QString driver = SqliteOdbcDriverLibrary();
     ASSERT_FALSE(driver.isEmpty()) << "the SQLite3 ODBC driver (libsqliteodbc) is not installed";
     Odbc odbc;
@@ -809,7 +818,8 @@ TEST_F(SampleFile, ReadsThroughUnixOdbcWithTheSqliteDriverWithExactMoneyAndRealD
     ASSERT_TRUE(odbc.run(QStringLiteral("ATTACH DATABASE '%1' AS MYOB").arg(s_path)).ok);
 
     const auto cards = odbc.run(QStringLiteral(
-        "SELECT CardRecordID, CardTypeID, CardIdentification, Name, LastName, FirstName, IsInactive, "
+        "SELECT CardRecordID, CardTypeID, CardIdentification, Name, LastName, FirstName, "
+        "IsInactive, "
         "IsIndividual, CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, CustomField2, "
         "CustomField3, Notes FROM MYOB.Cards ORDER by CardRecordID ;"));
     ASSERT_TRUE(cards.ok);
@@ -822,7 +832,8 @@ TEST_F(SampleFile, ReadsThroughUnixOdbcWithTheSqliteDriverWithExactMoneyAndRealD
     ASSERT_TRUE(item.ok);
     ASSERT_EQ(item.rows.size(), 1u);
     EXPECT_EQ(item.rows[0][0], QStringLiteral("7.6"));
-    EXPECT_TRUE(item.typeNames[0].startsWith(QStringLiteral("DECIMAL"))) << item.typeNames[0].toStdString();
+    EXPECT_TRUE(item.typeNames[0].startsWith(QStringLiteral("DECIMAL")))
+        << item.typeNames[0].toStdString();
     const auto rate = odbc.run(QStringLiteral(
         "SELECT TaxCollectedAccountID, TaxPaidAccountID, TaxCodeID, TaxCode, TaxPercentageRate "
         "FROM MYOB.TaxCodes ;"));
@@ -843,9 +854,11 @@ TEST_F(SampleFile, ReadsThroughUnixOdbcWithTheSqliteDriverWithExactMoneyAndRealD
     static const QRegularExpression exact(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,4})?$"));
     static const QRegularExpression isoDate(QStringLiteral("^20[0-9]{2}-[0-9]{2}-[0-9]{2}$"));
     for (const QStringList& s : sales.rows) {
-        for (int c = 1; c <= 3; ++c) EXPECT_TRUE(exact.match(s[c]).hasMatch()) << s[c].toStdString();
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_TRUE(exact.match(s[c]).hasMatch()) << s[c].toStdString();
         EXPECT_TRUE(isoDate.match(s[4]).hasMatch()) << s[4].toStdString();
-        EXPECT_EQ(Cents(s[1]), Cents(m_db->value("SELECT TotalLines FROM Sales WHERE SaleID = " + s[0])));
+        EXPECT_EQ(Cents(s[1]),
+                  Cents(m_db->value("SELECT TotalLines FROM Sales WHERE SaleID = " + s[0])));
     }
 }
 
