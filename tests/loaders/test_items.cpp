@@ -91,9 +91,11 @@ TEST_F(ItemsTest, BasePricesWithTaxInclusiveConversion)
     };
     std::vector<std::vector<FieldValue>> rows;
     qint64 id = 0;
-    for (const Case& c : cases)
-        rows.push_back(ItemRecord(++id, QStringLiteral("N%1").arg(id), c.price,
+    for (const Case& c : cases) {
+        ++id;
+        rows.push_back(ItemRecord(id, QStringLiteral("N%1").arg(id), c.price,
                                   QLatin1String(c.inclusive), c.taxCode));
+    }
     runner.answer(kItemsSql, MakeRecordSet(kItemColumns, rows));
     LoadItems(state, runner, progress);
 

@@ -207,7 +207,8 @@ TEST_F(SaleLinesTest, InvoiceNumbersLoseTheirLeadingZeros)
     std::vector<std::vector<FieldValue>> rows;
     qint64 id = 0;
     for (const auto& c : cases) {
-        rows.push_back(SaleRecord(++id, 10, QLatin1String(c.read)));
+        ++id;
+        rows.push_back(SaleRecord(id, 10, QLatin1String(c.read)));
         itemLines(qint32(id), {ItemLine(id, 100, Real(1), 1.0, "1", "1.15")});
     }
     sales(rows);
@@ -231,7 +232,8 @@ TEST_F(SaleLinesTest, ForeignCurrencyCostIsConvertedByTheExchangeRate)
     std::vector<std::vector<FieldValue>> rows;
     qint64 id = 0;
     for (const auto& c : cases) {
-        rows.push_back(SaleRecord(++id, 10, QStringLiteral("%1").arg(id), c.rate));
+        ++id;
+        rows.push_back(SaleRecord(id, 10, QStringLiteral("%1").arg(id), c.rate));
         itemLines(qint32(id), {ItemLine(id, 100, Real(1), 1.0, "1", "1.15", c.cost)});
     }
     sales(rows);
