@@ -110,7 +110,9 @@ TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales)
     EXPECT_EQ(progress.maximum, count(QStringLiteral("SELECT COUNT(*) FROM Cards")));
     int headOffices = 0, merchants = 0;
     for (qint32 p = 1; p <= cards.count(); ++p) {
-        if (p > 1) EXPECT_LT(cards[p - 1].CardRecordID, cards[p].CardRecordID);
+        if (p > 1) {
+            EXPECT_LT(cards[p - 1].CardRecordID, cards[p].CardRecordID);
+        }
         EXPECT_EQ(FindCard(cards, cards[p].CardRecordID), p);
         const QString type = CardBusinessType(state, p).toUpper();
         EXPECT_EQ(cards[p].Kind, type == QStringLiteral("HEAD OFFICE") ? QStringLiteral("HO")
@@ -128,7 +130,9 @@ TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales)
     EXPECT_EQ(items.count(), count(QStringLiteral("SELECT COUNT(*) FROM Items")));
     int priced = 0;
     for (qint32 p = 1; p <= items.count(); ++p) {
-        if (p > 1) EXPECT_LT(items[p - 1].ItemID, items[p].ItemID);
+        if (p > 1) {
+            EXPECT_LT(items[p - 1].ItemID, items[p].ItemID);
+        }
         EXPECT_FALSE(items[p].ItemNumber.endsWith(u' '));
         EXPECT_LE(items[p].Description.size(), 52);
         priced += !items[p].SellingPrice.isZero();
