@@ -590,6 +590,13 @@ TEST_F(SampleFile, InvoicesOfGroupShopsPassTheInvoiceRunsChecks) {
                        "WHERE s.InvoiceTypeID = 'I' AND s.InvoiceStatusID NOT IN ('OR', 'Q') "
                        "AND c.CustomList1ID <> 0"));
     ASSERT_GT(invoices.size(), 300u);
+    // No invoice of a card the card loader drops (inactive shops, non-customers), which the
+    // invoice run would report as a sale without a customer.
+    EXPECT_EQ(m_db->number(QStringLiteral(
+                  "SELECT COUNT(*) FROM Sales s JOIN Cards c ON c.CardRecordID = s.CardRecordID "
+                  "WHERE s.InvoiceTypeID = 'I' AND s.InvoiceStatusID NOT IN ('OR', 'Q') AND "
+                  "(c.CardTypeID <> 'C' OR c.IsInactive <> 'N')")),
+              0);
     static const QRegularExpression numeric(QStringLiteral("^[0-9()\\-.,$]+$"));
     static const QRegularExpression invoiceNumber(QStringLiteral("^0+[1-9][0-9]*$"));
     for (const QStringList& i : invoices) {
