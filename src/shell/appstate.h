@@ -41,6 +41,10 @@ struct AppState {
     bool OutputIsWorkbook = false;
     bool OutputIsXml = false;
     QString FieldSeparator;
+    // The printer chosen last in this program run (offered first next time), and the PDF file
+    // when that was the "PDF file" pseudo-printer.
+    QString PrinterName;
+    QString PdfFileName;
 };
 
 }  // namespace qm

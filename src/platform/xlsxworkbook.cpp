@@ -1,0 +1,173 @@
+#include "platform/xlsxworkbook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <xlsxwriter.h>
+
+namespace qm::platform {
+
+namespace {
+
+uint8_t LxwBorder(BorderStyle style)
+{
+    switch (style) {
+    case BorderStyle::Thin: return LXW_BORDER_THIN;
+    case BorderStyle::Double: return LXW_BORDER_DOUBLE;
+    case BorderStyle::None: break;
+    }
+    return LXW_BORDER_NONE;
+}
+
+lxw_color_t LxwColour(int rgb)
+{
+    // libxlsxwriter reads 0 as "no colour"; black has its own value.
+    const lxw_color_t colour = lxw_color_t(rgb) & 0xFFFFFF;
+    return colour == 0 ? lxw_color_t(LXW_COLOR_BLACK) : colour;
+}
+
+// One lxw_format per distinct cell look.
+class Formats {
+public:
+    explicit Formats(lxw_workbook* workbook) : m_workbook(workbook) {}
+
+    lxw_format* of(const CellStyle& style)
+    {
+        if (style == CellStyle{}) return nullptr;
+        for (const auto& [known, format] : m_known)
+            if (known == style) return format;
+        lxw_format* format = workbook_add_format(m_workbook);
+        if (!style.fontName.isEmpty())
+            format_set_font_name(format, style.fontName.toUtf8().constData());
+        if (style.fontSize > 0) format_set_font_size(format, style.fontSize);
+        if (style.bold) format_set_bold(format);
+        if (style.fontColour >= 0) format_set_font_color(format, LxwColour(style.fontColour));
+        if (style.fillColour >= 0) {
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_bg_color(format, LxwColour(style.fillColour));
+        }
+        if (!style.numberFormat.isEmpty())
+            format_set_num_format(format, style.numberFormat.toUtf8().constData());
+        switch (style.align) {
+        case HAlign::Left: format_set_align(format, LXW_ALIGN_LEFT); break;
+        case HAlign::Centre: format_set_align(format, LXW_ALIGN_CENTER); break;
+        case HAlign::Right: format_set_align(format, LXW_ALIGN_RIGHT); break;
+        case HAlign::General: break;
+        }
+        if (style.top != BorderStyle::None) format_set_top(format, LxwBorder(style.top));
+        if (style.bottom != BorderStyle::None) format_set_bottom(format, LxwBorder(style.bottom));
+        if (style.left != BorderStyle::None) format_set_left(format, LxwBorder(style.left));
+        if (style.right != BorderStyle::None) format_set_right(format, LxwBorder(style.right));
+        m_known.emplace_back(style, format);
+        return format;
+    }
+
+private:
+    lxw_workbook* m_workbook;
+    std::vector<std::pair<CellStyle, lxw_format*>> m_known;
+};
+
+bool IsRefusal(lxw_error error)
+{
+    return error == LXW_ERROR_CREATING_XLSX_FILE;
+}
+
+}  // namespace
+
+SaveResult XlsxWorkbook::save(const QString& path)
+{
+    SaveResult result;
+    const QFileInfo target(path);
+    if (target.fileName().isEmpty() || target.isDir()) {
+        result.failure = SaveFailure::Refused;
+        result.description = QStringLiteral("\"%1\" is not a file name.").arg(path);
+        return result;
+    }
+    const QString folder = target.absolutePath();
+
+    // A unique name beside the target proves the folder can be written and keeps the rename
+    // on one file system.
+    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".~%1.XXXXXX.tmp")
+                                                       .arg(target.completeBaseName())));
+    if (!temporary.open()) {
+        result.failure = SaveFailure::Refused;
+        result.description = temporary.errorString();
+        return result;
+    }
+    const QString temporaryPath = temporary.fileName();
+    // Readable like any other file the user saves (a temporary file starts private).
+    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadUser | QFileDevice::WriteUser |
+                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    temporary.close();
+
+    const QByteArray temporaryName = QFile::encodeName(temporaryPath);
+    lxw_workbook* workbook = workbook_new(temporaryName.constData());
+    if (!workbook) {
+        result.failure = SaveFailure::Other;
+        result.description = QStringLiteral("The workbook could not be started.");
+        return result;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    Formats formats(workbook);
+
+    if (landscape()) worksheet_set_landscape(sheet);
+    for (const auto& [column, width] : columnWidths())
+        worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+
+    // Merged cells first; the first cell of each is then written with its value, the others
+    // keep the merged look.
+    auto coveredByMerge = [this](int row, int column) {
+        for (const Merge& m : merges())
+            if (m.row == row && column > m.firstColumn && column <= m.lastColumn) return true;
+        return false;
+    };
+    for (const Merge& m : merges()) {
+        const Cell first = at(m.row, m.firstColumn);
+        worksheet_merge_range(sheet, lxw_row_t(m.row - 1), lxw_col_t(m.firstColumn - 1),
+                              lxw_row_t(m.row - 1), lxw_col_t(m.lastColumn - 1), "",
+                              formats.of(first.style));
+    }
+    for (const auto& [position, cell] : cells()) {
+        const auto [row, column] = position;
+        if (row < 1 || column < 1 || coveredByMerge(row, column)) continue;
+        const lxw_row_t r = lxw_row_t(row - 1);
+        const lxw_col_t c = lxw_col_t(column - 1);
+        lxw_format* format = formats.of(cell.style);
+        switch (cell.kind) {
+        case CellKind::Text:
+            worksheet_write_string(sheet, r, c, cell.text.toUtf8().constData(), format);
+            break;
+        case CellKind::Number: worksheet_write_number(sheet, r, c, cell.number, format); break;
+        case CellKind::Empty:
+            // A blank cell is only kept when it has a look of its own (a border, a fill).
+            if (format) worksheet_write_blank(sheet, r, c, format);
+            break;
+        }
+    }
+    const auto [selectedRow, selectedColumn] = selected();
+    if (selectedRow >= 1 && selectedColumn >= 1)
+        worksheet_set_selection(sheet, lxw_row_t(selectedRow - 1), lxw_col_t(selectedColumn - 1),
+                                lxw_row_t(selectedRow - 1), lxw_col_t(selectedColumn - 1));
+
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR) {
+        result.failure = IsRefusal(error) ? SaveFailure::Refused : SaveFailure::Other;
+        result.description = QString::fromUtf8(lxw_strerror(error));
+        return result;  // the temporary file goes with `temporary`
+    }
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
+    if (std::rename(temporaryName.constData(), targetName.constData()) != 0) {
+        const int why = errno;
+        result.failure = SaveFailure::Refused;
+        result.description = QString::fromLocal8Bit(std::strerror(why));
+        return result;
+    }
+    temporary.setAutoRemove(false);
+    return result;
+}
+
+}  // namespace qm::platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+struct AppState;
+struct Settings;
+
+namespace platform {
+class Clock;
+class Progress;
+class Ui;
+}  // namespace platform
+
+// Asks the user for the file a run writes: "EXCEL", "CSV" or "XML". First a reminder that the
+// file must not be open, then a save dialog starting from the remembered folder and name.
+// True when the user chose a file: AppState's OutputFolder (ending in "/") and OutputFileName
+// (with the kind's extension) then hold it, and the kind's flags and field separator are set.
+// Cancelling either window gives false and leaves the remembered folder and name as they were.
+// `periodTo` is the run's period end date (it names the workbook of one client).
+bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& clock,
+                      const QString& kind, const QString& periodTo = QString());
+
+// The workbook file of a run: ChooseOutputFile for "EXCEL", then, when the file exists, the
+// question whether to replace it. True turns `XMPrintToFile` on; false leaves no output kind
+// and `XMPrintToFile` off.
+bool ChooseWorkbookFile(AppState& state, platform::Ui& ui, const platform::Clock& clock,
+                        const QString& periodTo = QString());
+
+// What the end-of-run step asks of the report output engine of the run that ends.
+class RunOutputs {
+public:
+    virtual ~RunOutputs() = default;
+    // Whether a printer document is open.
+    virtual bool PrinterOpen() const = 0;
+    // Ends the printer document, puts orientation and print count back to their defaults and
+    // lets the printer that was current before the run be the current one again.
+    virtual void EndPrinterDocument() = 0;
+    // Whether a workbook is open.
+    virtual bool WorkbookOpen() const = 0;
+    // Saves the open workbook as folder + file name and closes it; on failure the user has
+    // been told and false comes back.
+    virtual bool SaveWorkbook(const QString& folder, const QString& fileName) = 0;
+};
+
+// How the run ended, for the end-of-run step.
+struct RunEnd {
+    bool LinesOutput = false;           // at least one line was printed or written
+    bool StatementExcelOutput = false;  // the statement run wrote its workbook
+    // The XML document written, when not the remembered output file.
+    QString XmlFolder;
+    QString XmlFileName;
+};
+
+// The end-of-run step of the statement and invoice runs, however they ended: closes the
+// progress window, ends the printer document, tells the user about an XML file, saves the
+// workbook and tells the user about it, and opens a saved workbook in the user's spreadsheet
+// program. `outputs` may be null when the run opened no output.
+void ShowOutputNotices(AppState& state, platform::Ui& ui, platform::Progress& progress,
+                       RunOutputs* outputs, const RunEnd& end);
+
+// Whether a file can be created in the folder (a path ending in "/"): a file of a fresh,
+// unique name is created, closed and deleted. On failure *errorNumber, when given, receives
+// the QFileDevice::FileError code; on success it is 0. No existing file is touched.
+bool CanWriteToFolder(const QString& folder, int* errorNumber = nullptr);
+
+// Splits a path at its last "/": the folder part up to and including it, the file part after
+// it. A path without "/" leaves both outputs unchanged.
+void SplitPath(const QString& path, QString& folder, QString& fileName);
+
+// The base name, without extension, of the invoice run's files: "INV_LIVE_" when `XMLRunMode`
+// is exactly "Live", else "INV_TEST_", then the clock's local date and time as
+// yyyymmddThhmmss.
+QString MakeXmlFileName(const Settings& settings, const platform::Clock& clock);
+
+}  // namespace qm

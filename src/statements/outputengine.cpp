@@ -1,0 +1,281 @@
+#include "statements/outputengine.h"
+
+#include "platform/ui.h"
+#include "shell/appstate.h"
+#include "statements/selectprinterdialog.h"
+
+#include <QIODevice>
+
+namespace qm {
+
+namespace {
+
+using platform::HAlign;
+using platform::WorkbookWriter;
+
+int Column(const QString& letters) {
+    return WorkbookWriter::ColumnNumber(letters);
+}
+
+// The plain text of an amount as a number: four decimals are exact in a double's range here.
+double AmountValue(Money amount) {
+    return amount.toString(4).toDouble();
+}
+
+}  // namespace
+
+ReportOutput::ReportOutput(AppState& state, platform::Ui& ui, platform::OutputDevices& devices)
+    : m_state(state), m_ui(ui), m_devices(devices) {}
+
+ReportOutput::~ReportOutput() = default;
+
+bool ReportOutput::PrinterSetUp() {
+    DefaultPrinterName = m_devices.printers().defaultPrinterName();
+
+    SelectPrinterDialog dialog(m_devices.printers(), m_ui, m_state.PrinterName,
+                               m_state.PdfFileName);
+    const bool accepted = m_ui.showDialog(dialog);
+    const PrinterChoice& choice = dialog.result();
+    if (!accepted || choice.Cancelled || choice.PrinterName.isEmpty()) {
+        OutputCancelled = true;
+        return false;
+    }
+
+    QString error;
+    std::unique_ptr<platform::PrinterCanvas> printer;
+    if (choice.toPdf()) {
+        printer = m_devices.openPdf(choice.PdfFile, &error);
+    } else {
+        printer = m_devices.openPrinter(choice.PrinterName, &error);
+    }
+    if (!printer) {
+        m_ui.message(QStringLiteral("An error has occurred - ") + error, QStringLiteral("Error"),
+                     platform::Icon::Critical);
+        OutputCancelled = true;
+        return false;
+    }
+    m_state.PrinterName = choice.PrinterName;
+    if (choice.toPdf()) {
+        m_state.PdfFileName = choice.PdfFile;
+        m_pdfFile = choice.PdfFile;
+    }
+
+    printer->setPrintCount(choice.PrintCount);
+    if (!choice.PrinterName.contains(QLatin1String("Image Writer")))
+        printer->setOrientation(Orientation);
+    printer->setFontName(QStringLiteral("Arial"));
+    m_printer = std::move(printer);
+    return true;
+}
+
+void ReportOutput::CentreOnPrinter(const QString& text) {
+    if (!m_printer)
+        return;
+    m_printer->setCurrentX(m_printer->printableWidth() / 2 - m_printer->textWidth(text) / 2);
+}
+
+void ReportOutput::MergeAndCentre(const QString& span) {
+    MergeFirst = span.isEmpty() ? QStringLiteral("C") : span.left(1);
+    MergeLast = span.isEmpty() ? QStringLiteral("E") : span.right(1);
+    if (!m_workbook)
+        return;
+    const int first = Column(MergeFirst);
+    const int last = Column(MergeLast);
+    if (first < 1 || last < 1)
+        return;
+    m_workbook->merge(ExcelRow, first, last);
+    m_workbook->setAlignment(ExcelRow, first, HAlign::Centre);
+}
+
+QString ReportOutput::ContactLine() const {
+    QString line;
+    if (ContactOption.contains(QLatin1Char('P')))
+        line = QStringLiteral("Phone: ") + m_state.company.Phone;
+    if (ContactOption.contains(QLatin1Char('F')))
+        line += QStringLiteral("    Fax: ") + m_state.company.FaxNumber;
+    return line;
+}
+
+QStringList ReportOutput::HeaderLines(const QString& title, int* titleIndex,
+                                      int* periodIndex) const {
+    QStringList lines;
+    lines << m_state.company.CompanyName;
+    for (int i = 1; i <= 6; ++i)
+        if (!m_state.company.AddressLine[i].isEmpty())
+            lines << m_state.company.AddressLine[i];
+    lines << ContactLine();
+    *titleIndex = -1;
+    if (!title.isEmpty()) {
+        *titleIndex = int(lines.size());
+        lines << title + QStringLiteral(" - ") + SelectedGroup;
+        if (!SecondTitle.isEmpty())
+            lines << SecondTitle;
+    }
+    *periodIndex = -1;
+    if (!PeriodTo.isEmpty()) {
+        *periodIndex = int(lines.size());
+        lines << (m_state.settings.StatementDateOnly
+                      ? QStringLiteral("As at ") + PeriodTo.right(10)
+                      : PeriodFrom + QStringLiteral(" to ") + PeriodTo);
+    }
+    return lines;
+}
+
+int ReportOutput::ReportHeader(const QString& title, const QString& span) {
+    int titleIndex = -1;
+    int periodIndex = -1;
+    const QStringList lines = HeaderLines(title, &titleIndex, &periodIndex);
+    int printed = 0;
+    const bool toPrinter =
+        m_state.settings.PrintToPrinter != 0 || m_state.settings.XMPrintToPrinter != 0;
+    const bool toWorksheet = ExcelOutput || (m_state.settings.XMPrintToFile != 0 && ExcelRunning());
+
+    if (toPrinter && (m_printer || PrinterSetUp())) {
+        platform::PrinterCanvas& p = *m_printer;
+        p.setFontName(QStringLiteral("Arial"));
+        for (int i = 0; i < lines.size(); ++i) {
+            const bool company = i == 0;
+            const bool isTitle = titleIndex >= 0 && i == titleIndex;
+            p.setBold(company || isTitle);
+            p.setFontSize(company ? 12 : isTitle ? 14 : 10);
+            p.setColour(company ? PrinterBlue : isTitle ? PrinterRed : platform::ColourBlack);
+            CentreOnPrinter(lines.at(i));
+            p.print(lines.at(i));
+            p.endLine();
+            ++printed;
+        }
+        p.setBold(false);
+        p.setColour(platform::ColourBlack);
+        p.setFontSize(10);
+    }
+
+    if (toWorksheet && m_workbook) {
+        for (int i = 0; i < lines.size(); ++i) {
+            MergeAndCentre(span);
+            const int column = Column(MergeFirst);
+            QString text = lines.at(i);
+            if (i == 0 && ClientWorkbook && ExcelOutput)
+                text = ClientWorkbookCompanyName();
+            if (column >= 1) {
+                m_workbook->setText(ExcelRow, column, text);
+                if (i == 0) {
+                    m_workbook->setBold(ExcelRow, column, true);
+                    m_workbook->setFontSize(ExcelRow, column, 12);
+                    m_workbook->setFontColour(ExcelRow, column, WorksheetBlue);
+                }
+            }
+            ++ExcelRow;
+        }
+    } else if (!toPrinter && !toWorksheet && TextFile && !Indent.isEmpty()) {
+        const QString indent = Indent.repeated(IndentRepeat);
+        for (const QString& line : lines)
+            TextFile->write((indent + line + QStringLiteral("\r\n")).toUtf8());
+    }
+    return printed;
+}
+
+bool ReportOutput::StartExcel(const QString& orientation) {
+    m_workbook = m_devices.newWorkbook();
+    if (!m_workbook) {
+        m_ui.message(QStringLiteral("An error has occurred - The workbook could not be started."),
+                     QStringLiteral("Opening Excel file"));
+        return false;
+    }
+    if (orientation == QLatin1String("L"))
+        m_workbook->setLandscape(true);
+    return true;
+}
+
+bool ReportOutput::SaveExcel(const QString& folder, const QString& fileName, int cursorRow,
+                             int cursorColumn) {
+    if (!m_workbook)
+        return false;
+    m_workbook->select(cursorRow, cursorColumn);
+    const QString path = folder + fileName;
+    const platform::SaveResult result = m_workbook->save(path);
+    m_workbook.reset();
+    if (!result.ok()) {
+        m_ui.message(result.failure == platform::SaveFailure::Refused
+                         ? QStringLiteral("Excel file Save has been cancelled")
+                         : QStringLiteral("An error has occurred - ") + result.description,
+                     QStringLiteral("Saving Excel file"));
+        return false;
+    }
+    m_ui.fileWritten(QStringLiteral("EXCEL"), path);
+    return true;
+}
+
+bool ReportOutput::SaveWorkbook(const QString& folder, const QString& fileName) {
+    return SaveExcel(folder, fileName);
+}
+
+void ReportOutput::EndPrinterDocument() {
+    if (!m_printer)
+        return;
+    QString error;
+    const bool ok = m_printer->endDocument(&error);
+    m_printer->setOrientation(1);
+    m_printer->setPrintCount(1);
+    if (!ok) {
+        m_ui.message(QStringLiteral("An error has occurred - ") + error, QStringLiteral("Error"),
+                     platform::Icon::Critical);
+    } else if (!m_pdfFile.isEmpty() && m_printer->hasOutput()) {
+        m_ui.fileWritten(QStringLiteral("PDF"), m_pdfFile);
+    }
+    // Nothing here changed the system's current printer, so DefaultPrinterName is current
+    // again once this run's printer is let go.
+    m_printer.reset();
+}
+
+void ReportOutput::StartStatementWorksheet(const QString& fileName) {
+    if (!m_workbook)
+        return;
+    if (ClientWorkbook)
+        m_state.settings.PrintToPrinter = 0;
+    ReportHeader(QString(), QStringLiteral("AG"));
+    WorkbookWriter& sheet = *m_workbook;
+    if (!fileName.isEmpty()) {
+        MergeAndCentre(QStringLiteral("CE"));
+        sheet.setText(ExcelRow, Column(MergeFirst), QStringLiteral("File name:  ") + fileName);
+        ExcelRow += 2;
+    }
+    for (int column = 1; column <= 3; ++column) sheet.setColumnWidth(column, 12);
+
+    sheet.setText(ExcelRow, 1, QStringLiteral("Date"));
+    sheet.setText(ExcelRow, 2, QStringLiteral("Inv No"));
+    sheet.setText(ExcelRow, 3, QStringLiteral("Total Amount"));
+    sheet.setAlignment(ExcelRow, 1, HAlign::Left);
+    sheet.setAlignment(ExcelRow, 2, HAlign::Left);
+    sheet.setAlignment(ExcelRow, 3, HAlign::Right);
+    for (int column = 1; column <= 3; ++column)
+        sheet.setBottomBorder(ExcelRow, column, platform::BorderStyle::Thin);
+    ++ExcelRow;
+    sheet.setNumberFormat(ExcelRow, 3, QStringLiteral("#,###,###.##"));
+}
+
+void ReportOutput::StatementWorksheetLine(const QString& invoiceDate, const QString& invoiceNumber,
+                                          Money amount) {
+    if (!m_workbook)
+        return;
+    WorkbookWriter& sheet = *m_workbook;
+    // Dates and invoice numbers stay text as the company file has them (no day/month swap,
+    // no lost leading zeros).
+    sheet.setTextKept(ExcelRow, 1, invoiceDate);
+    sheet.setTextKept(ExcelRow, 2, invoiceNumber);
+    sheet.setNumber(ExcelRow, 3, AmountValue(amount));
+    sheet.setNumberFormat(ExcelRow, 3, QStringLiteral("#,###,###.##"));
+    ++ExcelRow;
+}
+
+void ReportOutput::StatementWorksheetTotal(Money total) {
+    if (!m_workbook)
+        return;
+    WorkbookWriter& sheet = *m_workbook;
+    ++ExcelRow;
+    sheet.setBottomBorder(ExcelRow - 1, 3, platform::BorderStyle::Thin);
+    sheet.setNumberFormat(ExcelRow, 3, QStringLiteral("$#,###,###.##"));
+    sheet.setNumber(ExcelRow, 3, AmountValue(total));
+    sheet.setBottomBorder(ExcelRow, 3, platform::BorderStyle::Double);
+}
+
+}  // namespace qm
