@@ -35,12 +35,10 @@ void PasswordKeeper::LoadPassword()
         if (!m_store.write(key(), password, &error)) tellOnce(error);
         return;
     }
+    // A store that cannot be read leaves the password empty; the user hears about the store
+    // only when there is a password it cannot keep.
     QString stored;
-    switch (m_store.read(key(), &stored, &error)) {
-    case platform::SecretStatus::Found: password = stored; break;
-    case platform::SecretStatus::NotFound: break;
-    case platform::SecretStatus::Failed: tellOnce(error); break;
-    }
+    if (m_store.read(key(), &stored, &error) == platform::SecretStatus::Found) password = stored;
 }
 
 void PasswordKeeper::SavePassword()

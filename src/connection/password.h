@@ -20,7 +20,8 @@ public:
 
     // At start-up, after the settings file is read. A password found in the settings file is
     // moved into the credential store (the settings file is rewritten without it on Exit);
-    // otherwise the stored password is put into ConnectionSettings::Password.
+    // otherwise the stored password is put into ConnectionSettings::Password (none when the
+    // store cannot be read).
     void LoadPassword();
     // Keeps ConnectionSettings::Password in the credential store (an empty password removes
     // the entry). Called where the settings are saved.

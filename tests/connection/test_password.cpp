@@ -73,6 +73,18 @@ TEST(Password, PasswordFromAnOldSettingsFileMovesIntoTheStore)
     EXPECT_EQ(store.read(later.key(), &kept, &error), platform::SecretStatus::NotFound);
 }
 
+TEST(Password, UnreachableStoreWithNothingToKeepSaysNothing)
+{
+    AppState state;
+    BrokenStore store;
+    FakeUi ui;
+    PasswordKeeper keeper(state, store, ui);
+    keeper.LoadPassword();
+    EXPECT_EQ(store.calls, 1);
+    EXPECT_TRUE(state.connection.Password.isEmpty());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST(Password, UnreachableStoreKeepsItForThisRunAndTellsOnce)
 {
     AppState state;
