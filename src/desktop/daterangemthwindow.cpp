@@ -5,8 +5,7 @@
 namespace qm::desktop {
 
 DateRangeMthWindow::DateRangeMthWindow(DateRangeMthDialog& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::DateRangeMth>())
-{
+    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::DateRangeMth>()) {
     m_ui->setupUi(this);
     setWindowTitle(m_model.title());
     m_ui->LblPrompt->setText(m_model.promptText());
@@ -30,13 +29,12 @@ DateRangeMthWindow::DateRangeMthWindow(DateRangeMthDialog& model, QWidget* paren
 
 DateRangeMthWindow::~DateRangeMthWindow() = default;
 
-void DateRangeMthWindow::pressOk()
-{
-    if (m_model.ok()) accept();
+void DateRangeMthWindow::pressOk() {
+    if (m_model.ok())
+        accept();
 }
 
-void DateRangeMthWindow::reject()
-{
+void DateRangeMthWindow::reject() {
     m_model.cancel();
     QDialog::reject();
 }

@@ -9,8 +9,7 @@
 namespace qm::desktop {
 
 DateRangeWindow::DateRangeWindow(DateRangeDialog& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::DateRange>())
-{
+    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::DateRange>()) {
     m_ui->setupUi(this);
     setWindowTitle(m_model.title());
     m_ui->CmdOkay->setDefault(true);
@@ -33,15 +32,14 @@ DateRangeWindow::DateRangeWindow(DateRangeDialog& model, QWidget* parent)
 
 DateRangeWindow::~DateRangeWindow() = default;
 
-void DateRangeWindow::showFields()
-{
+void DateRangeWindow::showFields() {
     if (m_ui->TxtFromDate->text() != m_model.fromDate())
         m_ui->TxtFromDate->setText(m_model.fromDate());
-    if (m_ui->TxtToDate->text() != m_model.toDate()) m_ui->TxtToDate->setText(m_model.toDate());
+    if (m_ui->TxtToDate->text() != m_model.toDate())
+        m_ui->TxtToDate->setText(m_model.toDate());
 }
 
-void DateRangeWindow::leaveFrom()
-{
+void DateRangeWindow::leaveFrom() {
     m_busy = true;
     m_model.leaveFromDate();
     m_fromPending = false;
@@ -49,8 +47,7 @@ void DateRangeWindow::leaveFrom()
     showFields();
 }
 
-void DateRangeWindow::leaveTo()
-{
+void DateRangeWindow::leaveTo() {
     m_busy = true;
     m_model.leaveToDate();
     m_toPending = false;
@@ -58,11 +55,13 @@ void DateRangeWindow::leaveTo()
     showFields();
 }
 
-void DateRangeWindow::pressOk()
-{
-    if (m_busy) return;
-    if (m_fromPending) leaveFrom();
-    if (m_toPending) leaveTo();
+void DateRangeWindow::pressOk() {
+    if (m_busy)
+        return;
+    if (m_fromPending)
+        leaveFrom();
+    if (m_toPending)
+        leaveTo();
     if (m_model.ok()) {
         m_closing = true;
         accept();
@@ -71,18 +70,17 @@ void DateRangeWindow::pressOk()
     showFields();
 }
 
-void DateRangeWindow::reject()
-{
+void DateRangeWindow::reject() {
     m_closing = true;
     m_model.cancel();
     QDialog::reject();
 }
 
-bool DateRangeWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool DateRangeWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool from = watched == m_ui->TxtFromDate;
     const bool to = watched == m_ui->TxtToDate;
-    if (!from && !to) return QDialog::eventFilter(watched, event);
+    if (!from && !to)
+        return QDialog::eventFilter(watched, event);
 
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -106,8 +104,7 @@ bool DateRangeWindow::eventFilter(QObject* watched, QEvent* event)
         // when another window (the input box) takes the focus or the user heads for Cancel.
         const bool checked = reason != Qt::ActiveWindowFocusReason &&
                              reason != Qt::PopupFocusReason && reason != Qt::NoFocusReason;
-        if (checked && !m_busy && !m_closing &&
-            QApplication::focusWidget() != m_ui->CmdCancel) {
+        if (checked && !m_busy && !m_closing && QApplication::focusWidget() != m_ui->CmdCancel) {
             if (from)
                 leaveFrom();
             else

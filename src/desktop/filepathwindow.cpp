@@ -5,8 +5,7 @@
 namespace qm::desktop {
 
 FilePathWindow::FilePathWindow(FilePathDialog& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::FilePath>())
-{
+    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::FilePath>()) {
     m_ui->setupUi(this);
     setWindowTitle(m_model.title());
     showFields();
@@ -27,14 +26,12 @@ FilePathWindow::FilePathWindow(FilePathDialog& model, QWidget* parent)
 
 FilePathWindow::~FilePathWindow() = default;
 
-void FilePathWindow::showFields()
-{
+void FilePathWindow::showFields() {
     m_ui->TxtPath->setText(m_model.folder());
     m_ui->TxtRptFile->setText(m_model.fileName());
 }
 
-void FilePathWindow::reject()
-{
+void FilePathWindow::reject() {
     m_model.cancel();
     QDialog::reject();
 }

@@ -5,8 +5,7 @@
 namespace qm::desktop {
 
 FormatsWindow::FormatsWindow(FormatsDialog& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::Formats>())
-{
+    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::Formats>()) {
     m_ui->setupUi(this);
     setWindowTitle(m_model.title());
     m_ui->CmbFormats->addItems(m_model.items());
@@ -25,8 +24,7 @@ FormatsWindow::FormatsWindow(FormatsDialog& model, QWidget* parent)
 
 FormatsWindow::~FormatsWindow() = default;
 
-void FormatsWindow::reject()
-{
+void FormatsWindow::reject() {
     m_model.cancel();
     QDialog::reject();
 }

@@ -5,8 +5,7 @@
 namespace qm::desktop {
 
 SelectPrinterWindow::SelectPrinterWindow(SelectPrinterDialog& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::SelectPrinter>())
-{
+    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::SelectPrinter>()) {
     m_ui->setupUi(this);
     setWindowTitle(m_model.title());
     m_ui->lstPrinters->addItems(m_model.items());
@@ -20,13 +19,12 @@ SelectPrinterWindow::SelectPrinterWindow(SelectPrinterDialog& model, QWidget* pa
 
 SelectPrinterWindow::~SelectPrinterWindow() = default;
 
-void SelectPrinterWindow::pressOk()
-{
-    if (m_model.ok()) accept();
+void SelectPrinterWindow::pressOk() {
+    if (m_model.ok())
+        accept();
 }
 
-void SelectPrinterWindow::reject()
-{
+void SelectPrinterWindow::reject() {
     m_model.cancel();
     QDialog::reject();
 }

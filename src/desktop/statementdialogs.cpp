@@ -15,8 +15,7 @@ namespace {
 // Shows the model in its window; a model of another type than the window presents is
 // cancelled.
 template <typename Window, typename Model>
-void Register(const QString& windowName)
-{
+void Register(const QString& windowName) {
     WidgetUi::registerWindow(windowName, [](platform::DialogModel& dialog, QWidget* parent) {
         auto* model = dynamic_cast<Model*>(&dialog);
         if (!model) {
@@ -30,8 +29,7 @@ void Register(const QString& windowName)
 
 }  // namespace
 
-void RegisterStatementDialogs()
-{
+void RegisterStatementDialogs() {
     Register<DateRangeWindow, DateRangeDialog>(QStringLiteral("DateRange"));
     Register<DateRangeMthWindow, DateRangeMthDialog>(QStringLiteral("DateRangeMth"));
     Register<FormatsWindow, FormatsDialog>(QStringLiteral("Formats"));

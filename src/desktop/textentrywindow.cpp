@@ -5,8 +5,7 @@
 namespace qm::desktop {
 
 TextEntryWindow::TextEntryWindow(TextEntryDialog& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::TextEntry>())
-{
+    : QDialog(parent), m_model(model), m_ui(std::make_unique<Ui::TextEntry>()) {
     m_ui->setupUi(this);
     setWindowTitle(m_model.title());
     m_ui->TxtBottom->setText(m_model.text());
@@ -25,8 +24,7 @@ TextEntryWindow::TextEntryWindow(TextEntryDialog& model, QWidget* parent)
 
 TextEntryWindow::~TextEntryWindow() = default;
 
-void TextEntryWindow::reject()
-{
+void TextEntryWindow::reject() {
     m_model.cancel();
     QDialog::reject();
 }

@@ -8,8 +8,7 @@ namespace qm {
 
 namespace {
 
-bool OnlyDateCharacters(const QString& text)
-{
+bool OnlyDateCharacters(const QString& text) {
     for (const QChar c : text) {
         if (!(c.isDigit() && c.unicode() < 128) && c != u'/' && c != u'-' && c != u'.')
             return false;
@@ -18,19 +17,17 @@ bool OnlyDateCharacters(const QString& text)
 }
 
 // A normalised date: two-digit day and month, four-digit year, "/" between them.
-bool IsNormalisedForm(const QString& text)
-{
+bool IsNormalisedForm(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
     return form.match(text).hasMatch();
 }
 
 }  // namespace
 
-DateRangeDialog::DateRangeDialog(PeriodInput input, platform::Ui& ui,
-                                 const platform::Clock& clock)
-    : m_input(std::move(input)), m_ui(ui), m_clock(clock)
-{
-    if (m_input.FirstMonth < 1 || m_input.FirstMonth > 12) m_input.FirstMonth = 4;
+DateRangeDialog::DateRangeDialog(PeriodInput input, platform::Ui& ui, const platform::Clock& clock)
+    : m_input(std::move(input)), m_ui(ui), m_clock(clock) {
+    if (m_input.FirstMonth < 1 || m_input.FirstMonth > 12)
+        m_input.FirstMonth = 4;
     const QDate today = m_clock.now().date();
     // The statement-date-only run starts every period on 1 January 2001; otherwise the period
     // starts on the first of this month and an empty to-date means today.
@@ -43,9 +40,9 @@ DateRangeDialog::DateRangeDialog(PeriodInput input, platform::Ui& ui,
     m_to = m_input.InitialTo;
 }
 
-std::optional<QString> DateRangeDialog::normalised(const QString& text) const
-{
-    if (text.isEmpty() || !OnlyDateCharacters(text)) return std::nullopt;
+std::optional<QString> DateRangeDialog::normalised(const QString& text) const {
+    if (text.isEmpty() || !OnlyDateCharacters(text))
+        return std::nullopt;
     QString date = text;
     bool error = false;
     NormaliseDate(date, error, m_input.DateOrder, m_ui);
@@ -54,9 +51,9 @@ std::optional<QString> DateRangeDialog::normalised(const QString& text) const
     return date;
 }
 
-void DateRangeDialog::validate(QString& field)
-{
-    if (field.isEmpty()) return;
+void DateRangeDialog::validate(QString& field) {
+    if (field.isEmpty())
+        return;
     if (const auto date = normalised(field)) {
         field = *date;
         return;
@@ -65,16 +62,15 @@ void DateRangeDialog::validate(QString& field)
         QStringLiteral("Please enter the correct date"), QStringLiteral("Date error"), field});
     // A cancelled input box gives an empty answer.
     field = answer.value_or(QString());
-    if (const auto date = normalised(field)) field = *date;
+    if (const auto date = normalised(field))
+        field = *date;
 }
 
-void DateRangeDialog::leaveFromDate()
-{
+void DateRangeDialog::leaveFromDate() {
     validate(m_from);
 }
 
-void DateRangeDialog::leaveToDate()
-{
+void DateRangeDialog::leaveToDate() {
     if (m_to.isEmpty() && !m_input.StatementDateOnly) {
         const QDate today = m_clock.now().date();
         m_to = DateText(today.day(), today.month(), today.year(), m_input.DateOrder);
@@ -89,26 +85,30 @@ void DateRangeDialog::leaveToDate()
     validate(m_to);
 }
 
-bool DateRangeDialog::ok()
-{
+bool DateRangeDialog::ok() {
     m_result = PeriodResult{};
     // Normalising shows the "Problem in Date" message for a field holding other characters
     // than digits and separators.
     const auto checked = [this](QString& date) {
-        if (date.isEmpty()) return false;
+        if (date.isEmpty())
+            return false;
         bool error = false;
         NormaliseDate(date, error, m_input.DateOrder, m_ui);
         return !error && IsNormalisedForm(date) && IsValidDate(date, m_input.DateOrder);
     };
     QString from = m_from;
-    if (from.isEmpty()) return false;
-    if (!m_input.StatementDateOnly && !checked(from)) return false;
+    if (from.isEmpty())
+        return false;
+    if (!m_input.StatementDateOnly && !checked(from))
+        return false;
     QString to = m_to;
-    if (!checked(to)) return false;
+    if (!checked(to))
+        return false;
 
     const QString fromKey = DateToYYMMDD(from, m_input.DateOrder);
     const QString toKey = DateToYYMMDD(to, m_input.DateOrder);
-    if (toKey < fromKey) return false;
+    if (toKey < fromKey)
+        return false;
 
     // The financial year of the to-date: the first year-end, from five years before the
     // current financial year on, that is not before the to-date's month.
@@ -125,7 +125,8 @@ bool DateRangeDialog::ok()
             break;
         }
     }
-    if (endYear == 0) return false;
+    if (endYear == 0)
+        return false;
 
     m_from = from;
     m_to = to;
@@ -136,13 +137,11 @@ bool DateRangeDialog::ok()
     return true;
 }
 
-void DateRangeDialog::cancel()
-{
+void DateRangeDialog::cancel() {
     m_result.OK = false;
 }
 
-platform::DialogOutcome DateRangeDialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome DateRangeDialog::applyAnswer(const QString& answer, QString* error) {
     const QString text = answer.trimmed();
     if (text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
         cancel();

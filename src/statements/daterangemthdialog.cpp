@@ -6,15 +6,14 @@ namespace qm {
 
 DateRangeMthDialog::DateRangeMthDialog(PeriodInput input, platform::Ui& ui,
                                        const platform::Clock& clock)
-    : m_input(std::move(input)), m_ui(ui)
-{
-    if (m_input.FirstMonth < 1 || m_input.FirstMonth > 12) m_input.FirstMonth = 4;
+    : m_input(std::move(input)), m_ui(ui) {
+    if (m_input.FirstMonth < 1 || m_input.FirstMonth > 12)
+        m_input.FirstMonth = 4;
     // Opens on the current financial year, from its first month to this month.
     m_toMonth = (clock.now().date().month() - m_input.FirstMonth + 12) % 12;
 }
 
-QStringList DateRangeMthDialog::yearEntries() const
-{
+QStringList DateRangeMthDialog::yearEntries() const {
     const QString lastMonth = m_input.LongMonthName[YearEndMonth(m_input.FirstMonth)];
     QStringList entries;
     for (int position = 0; position < 4; ++position) {
@@ -24,49 +23,46 @@ QStringList DateRangeMthDialog::yearEntries() const
     return entries;
 }
 
-QStringList DateRangeMthDialog::monthEntries() const
-{
+QStringList DateRangeMthDialog::monthEntries() const {
     QStringList entries;
     for (int position = 0; position < 12; ++position)
         entries << m_input.LongMonthName[monthAt(position)];
     return entries;
 }
 
-QStringList DateRangeMthDialog::items() const
-{
+QStringList DateRangeMthDialog::items() const {
     return yearEntries() + monthEntries();
 }
 
-void DateRangeMthDialog::setYearIndex(int index)
-{
-    if (index >= 0 && index < 4) m_year = index;
+void DateRangeMthDialog::setYearIndex(int index) {
+    if (index >= 0 && index < 4)
+        m_year = index;
 }
 
-void DateRangeMthDialog::setFromIndex(int index)
-{
-    if (m_input.StatementDateOnly) return;
-    if (index >= 0 && index < 12) m_fromMonth = index;
+void DateRangeMthDialog::setFromIndex(int index) {
+    if (m_input.StatementDateOnly)
+        return;
+    if (index >= 0 && index < 12)
+        m_fromMonth = index;
 }
 
-void DateRangeMthDialog::setToIndex(int index)
-{
-    if (index >= 0 && index < 12) m_toMonth = index;
+void DateRangeMthDialog::setToIndex(int index) {
+    if (index >= 0 && index < 12)
+        m_toMonth = index;
 }
 
-int DateRangeMthDialog::financialYearNumber() const
-{
+int DateRangeMthDialog::financialYearNumber() const {
     return m_input.CurrentFinancialYear + 1 - m_year;
 }
 
-int DateRangeMthDialog::monthAt(int position) const
-{
+int DateRangeMthDialog::monthAt(int position) const {
     int month = m_input.FirstMonth + position;
-    if (month > 12) month -= 12;
+    if (month > 12)
+        month -= 12;
     return month;
 }
 
-int DateRangeMthDialog::calendarYearOf(int month) const
-{
+int DateRangeMthDialog::calendarYearOf(int month) const {
     // Walk back from the financial year's last month to the month asked for.
     int current = YearEndMonth(m_input.FirstMonth);
     int year = financialYearNumber();
@@ -80,11 +76,11 @@ int DateRangeMthDialog::calendarYearOf(int month) const
     return year;
 }
 
-bool DateRangeMthDialog::ok()
-{
+bool DateRangeMthDialog::ok() {
     m_result = PeriodResult{};
     const int fromPosition = m_input.StatementDateOnly ? 0 : m_fromMonth;
-    if (!m_input.SkipMonthOrder && m_toMonth < fromPosition) return false;
+    if (!m_input.SkipMonthOrder && m_toMonth < fromPosition)
+        return false;
 
     const int fromMonth = monthAt(fromPosition);
     const int toMonth = monthAt(m_toMonth);
@@ -92,8 +88,8 @@ bool DateRangeMthDialog::ok()
     const int toYear = calendarYearOf(toMonth);
 
     QString from = DateText(1, fromMonth, fromYear, m_input.DateOrder);
-    QString to = DateText(DaysInMonthOfYear(m_input, toMonth, toYear), toMonth, toYear,
-                          m_input.DateOrder);
+    QString to =
+        DateText(DaysInMonthOfYear(m_input, toMonth, toYear), toMonth, toYear, m_input.DateOrder);
     bool error = false;
     NormaliseDate(from, error, m_input.DateOrder, m_ui);
     NormaliseDate(to, error, m_input.DateOrder, m_ui);
@@ -105,13 +101,11 @@ bool DateRangeMthDialog::ok()
     return true;
 }
 
-void DateRangeMthDialog::cancel()
-{
+void DateRangeMthDialog::cancel() {
     m_result.OK = false;
 }
 
-platform::DialogOutcome DateRangeMthDialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome DateRangeMthDialog::applyAnswer(const QString& answer, QString* error) {
     const QString text = answer.trimmed();
     if (text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
         cancel();
@@ -121,7 +115,8 @@ platform::DialogOutcome DateRangeMthDialog::applyAnswer(const QString& answer, Q
         QStringList parts = text.split(QLatin1Char(';'));
         for (QString& part : parts) part = part.trimmed();
         const auto fail = [&](const QString& why) {
-            if (error) *error = why;
+            if (error)
+                *error = why;
             return platform::DialogOutcome::Rejected;
         };
         if (parts.size() != 3)

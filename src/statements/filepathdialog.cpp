@@ -5,16 +5,14 @@
 namespace qm {
 
 FilePathDialog::FilePathDialog(FileDetails& details, platform::Ui& ui)
-    : m_details(details), m_ui(ui), m_folder(details.FileFolder), m_name(details.FileName)
-{
-}
+    : m_details(details), m_ui(ui), m_folder(details.FileFolder), m_name(details.FileName) {}
 
-platform::FileRequest FilePathDialog::changeRequest() const
-{
+platform::FileRequest FilePathDialog::changeRequest() const {
     platform::FileRequest request;
     request.initialFolder = m_folder;
     if (!m_name.isEmpty())
-        request.initialFile = m_folder.isEmpty() ? m_name : WithTrailingBackslash(m_folder) + m_name;
+        request.initialFile =
+            m_folder.isEmpty() ? m_name : WithTrailingBackslash(m_folder) + m_name;
 
     const QString kind = m_details.FileKind;
     QString filter;
@@ -22,8 +20,8 @@ platform::FileRequest FilePathDialog::changeRequest() const
         // The chooser preselects its first filter: the PLS one comes first for a PLS file.
         const QString dat = QStringLiteral("MYOB files(*.DAT)|*.DAT");
         const QString pls = QStringLiteral("MYOB PLus(*.PLS)|*.PLS");
-        filter = m_name.toUpper().contains(QLatin1String("PLS")) ? pls + u'|' + dat
-                                                                  : dat + u'|' + pls;
+        filter =
+            m_name.toUpper().contains(QLatin1String("PLS")) ? pls + u'|' + dat : dat + u'|' + pls;
     } else if (kind == QLatin1String("TXT") || kind == QLatin1String("ALL")) {
         filter = QStringLiteral("Report files(*.TXT)|*.TXT");
     } else if (kind == QLatin1String("EXCEL")) {
@@ -31,19 +29,20 @@ platform::FileRequest FilePathDialog::changeRequest() const
                                                 : QStringLiteral("Excel files (*.XLS)|*.XLS");
     }
     filter += QStringLiteral("|All files (*.*)|*.*");
-    if (filter.startsWith(u'|')) filter.remove(0, 1);
+    if (filter.startsWith(u'|'))
+        filter.remove(0, 1);
     request.filter = filter;
     return request;
 }
 
-void FilePathDialog::change()
-{
+void FilePathDialog::change() {
     const platform::FileRequest request = changeRequest();
     // A company file is opened; every other kind names a file the program writes.
     const std::optional<QString> chosen = m_details.FileKind == QLatin1String("MYOB")
                                               ? m_ui.chooseOpenFile(request)
                                               : m_ui.chooseSaveFile(request);
-    if (!chosen || chosen->isEmpty()) return;
+    if (!chosen || chosen->isEmpty())
+        return;
     const qsizetype slash = chosen->lastIndexOf(u'/');
     if (slash < 0) {
         m_folder.clear();
@@ -56,20 +55,17 @@ void FilePathDialog::change()
     m_details.FileName = m_name;
 }
 
-void FilePathDialog::ok()
-{
+void FilePathDialog::ok() {
     m_details.FileFolder = WithTrailingBackslash(m_folder);
     m_details.FileName = m_name;
     m_accepted = true;
 }
 
-void FilePathDialog::cancel()
-{
+void FilePathDialog::cancel() {
     m_accepted = false;
 }
 
-platform::DialogOutcome FilePathDialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome FilePathDialog::applyAnswer(const QString& answer, QString* error) {
     const QString text = answer.trimmed();
     if (text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
         cancel();

@@ -9,7 +9,7 @@ namespace qm {
 struct FileDetails {
     QString FileFolder;  // ends with "/" after the dialog (unless empty)
     QString FileName;
-    QString FileKind;    // "MYOB", "TXT", "ALL" or "EXCEL"
+    QString FileKind;  // "MYOB", "TXT", "ALL" or "EXCEL"
     int ExcelVersion = 2003;
 };
 

@@ -4,8 +4,8 @@
 
 namespace qm {
 
-FormatsDialog::FormatsDialog(Settings& settings, platform::Ui& ui) : m_settings(settings), m_ui(ui)
-{
+FormatsDialog::FormatsDialog(Settings& settings, platform::Ui& ui)
+    : m_settings(settings), m_ui(ui) {
     if (m_settings.StatementFormat == 0) {
         m_settings.StatementFormat = 1;
         m_silentReset = true;
@@ -14,21 +14,18 @@ FormatsDialog::FormatsDialog(Settings& settings, platform::Ui& ui) : m_settings(
     select(m_settings.StatementFormat - 1);
 }
 
-QStringList FormatsDialog::items() const
-{
+QStringList FormatsDialog::items() const {
     QStringList entries;
     for (int format = 1; format <= StatementFormatCount; ++format)
         entries << QStringLiteral("Invoice Statement No %1").arg(format);
     return entries;
 }
 
-void FormatsDialog::select(int index)
-{
+void FormatsDialog::select(int index) {
     m_selected = (index >= 0 && index < StatementFormatCount) ? index : -1;
 }
 
-void FormatsDialog::reset()
-{
+void FormatsDialog::reset() {
     if (!m_silentReset) {
         const platform::Button answer = m_ui.message(
             QStringLiteral("This will alter all layout positions \r\n"
@@ -36,32 +33,35 @@ void FormatsDialog::reset()
                            "\r\n"
                            "            Are you sure ?  \r\n"),
             QStringLiteral("Just Checking"), platform::Icon::None, platform::Buttons::YesNo);
-        if (answer != platform::Button::Yes) return;
+        if (answer != platform::Button::Yes)
+            return;
     }
     ResetLayout(m_settings, m_settings.StatementFormat);
 }
 
-int FormatsDialog::sampleFormatTopic() const
-{
-    if (m_selected < 0) return 0;
+int FormatsDialog::sampleFormatTopic() const {
+    if (m_selected < 0)
+        return 0;
     const QString entry = items().at(m_selected);
     static const int topics[] = {200, 210, 220, 230, 240};
     for (int format = 1; format <= StatementFormatCount; ++format) {
-        if (entry.contains(QStringLiteral("No %1").arg(format))) return topics[format - 1];
+        if (entry.contains(QStringLiteral("No %1").arg(format)))
+            return topics[format - 1];
     }
     return 0;
 }
 
-void FormatsDialog::sampleFormat()
-{
+void FormatsDialog::sampleFormat() {
     const int topic = sampleFormatTopic();
-    if (topic != 0 && m_help) m_help(topic);
+    if (topic != 0 && m_help)
+        m_help(topic);
 }
 
-void FormatsDialog::ok()
-{
-    if (m_selected >= 0) m_settings.StatementFormat = m_selected + 1;
-    if (m_settings.StatementFormat == 0) m_settings.StatementFormat = 5;
+void FormatsDialog::ok() {
+    if (m_selected >= 0)
+        m_settings.StatementFormat = m_selected + 1;
+    if (m_settings.StatementFormat == 0)
+        m_settings.StatementFormat = 5;
     if (m_settings.StatementFormat != m_formatAtOpening || m_silentReset) {
         reset();
         m_silentReset = false;
@@ -69,13 +69,11 @@ void FormatsDialog::ok()
     m_accepted = true;
 }
 
-void FormatsDialog::cancel()
-{
+void FormatsDialog::cancel() {
     m_accepted = false;
 }
 
-platform::DialogOutcome FormatsDialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome FormatsDialog::applyAnswer(const QString& answer, QString* error) {
     const QString text = answer.trimmed();
     if (text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
         cancel();

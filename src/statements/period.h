@@ -14,12 +14,19 @@ struct PeriodInput {
     int CurrentFinancialYear = 0;  // calendar year in which the current financial year ends
     QString DateOrder = QStringLiteral("DMY");
     std::array<int, 13> DaysInMonth{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    std::array<QString, 13> LongMonthName{
-        QString(),           QStringLiteral("January"), QStringLiteral("February"),
-        QStringLiteral("March"),    QStringLiteral("April"),   QStringLiteral("May"),
-        QStringLiteral("June"),     QStringLiteral("July"),    QStringLiteral("August"),
-        QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"),
-        QStringLiteral("December")};
+    std::array<QString, 13> LongMonthName{QString(),
+                                          QStringLiteral("January"),
+                                          QStringLiteral("February"),
+                                          QStringLiteral("March"),
+                                          QStringLiteral("April"),
+                                          QStringLiteral("May"),
+                                          QStringLiteral("June"),
+                                          QStringLiteral("July"),
+                                          QStringLiteral("August"),
+                                          QStringLiteral("September"),
+                                          QStringLiteral("October"),
+                                          QStringLiteral("November"),
+                                          QStringLiteral("December")};
     bool StatementDateOnly = false;  // the run's copy of `StatementDateOnly`
     bool SkipMonthOrder = false;     // the run accepts a to-month before the from-month
     // Pre-filled fields of the typed-date dialog; empty: the dialog's own choice.

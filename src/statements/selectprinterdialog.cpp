@@ -2,11 +2,10 @@
 
 namespace qm {
 
-SelectPrinterDialog::SelectPrinterDialog(const platform::PrinterCatalog& printers,
-                                         platform::Ui& ui, const QString& rememberedPrinter,
+SelectPrinterDialog::SelectPrinterDialog(const platform::PrinterCatalog& printers, platform::Ui& ui,
+                                         const QString& rememberedPrinter,
                                          const QString& rememberedPdfFile)
-    : m_ui(ui), m_pdfFile(rememberedPdfFile)
-{
+    : m_ui(ui), m_pdfFile(rememberedPdfFile) {
     m_entries = printers.printerNames();
     if (m_entries.isEmpty())
         m_ui.message(noPrintersMessage(), QString(), platform::Icon::Critical);
@@ -14,24 +13,22 @@ SelectPrinterDialog::SelectPrinterDialog(const platform::PrinterCatalog& printer
 
     const QString wanted =
         rememberedPrinter.isEmpty() ? printers.defaultPrinterName() : rememberedPrinter;
-    if (!wanted.isEmpty()) select(m_entries.indexOf(wanted));
+    if (!wanted.isEmpty())
+        select(m_entries.indexOf(wanted));
 }
 
-void SelectPrinterDialog::select(int index)
-{
+void SelectPrinterDialog::select(int index) {
     m_selected = (index >= 0 && index < m_entries.size()) ? index : -1;
 }
 
-void SelectPrinterDialog::accept(const QString& printer, const QString& pdfFile)
-{
+void SelectPrinterDialog::accept(const QString& printer, const QString& pdfFile) {
     m_result = PrinterChoice{};
     m_result.PrinterName = printer;
     m_result.PdfFile = pdfFile;
     m_result.PrintCount = 1;
 }
 
-bool SelectPrinterDialog::ok()
-{
+bool SelectPrinterDialog::ok() {
     const QString printer = m_selected >= 0 ? m_entries.at(m_selected) : QString();
     if (printer != platform::PdfFilePrinterName()) {
         accept(printer, QString());
@@ -44,20 +41,19 @@ bool SelectPrinterDialog::ok()
     request.defaultExtension = QStringLiteral(".PDF");
     request.confirmOverwrite = true;
     const std::optional<QString> path = m_ui.chooseSaveFile(request);
-    if (!path || path->isEmpty()) return false;
+    if (!path || path->isEmpty())
+        return false;
     m_pdfFile = *path;
     accept(printer, *path);
     return true;
 }
 
-void SelectPrinterDialog::cancel()
-{
+void SelectPrinterDialog::cancel() {
     m_result = PrinterChoice{};
     m_result.Cancelled = true;
 }
 
-platform::DialogOutcome SelectPrinterDialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome SelectPrinterDialog::applyAnswer(const QString& answer, QString* error) {
     const QString text = answer.trimmed();
     if (text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0) {
         cancel();

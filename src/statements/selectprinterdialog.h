@@ -45,8 +45,7 @@ public:
     const PrinterChoice& result() const { return m_result; }
 
     // The fixed message of a system without printers.
-    static QString noPrintersMessage()
-    {
+    static QString noPrintersMessage() {
         return QStringLiteral(
             "Sorry, no printers available.  Please install a printer and try again.");
     }

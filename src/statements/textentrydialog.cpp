@@ -5,24 +5,19 @@ namespace qm {
 TextEntryDialog::TextEntryDialog(Settings& settings)
     : m_settings(settings),
       m_text(settings.BottomText),
-      m_centre(settings.BottomTextJustify == QLatin1String("Centre"))
-{
-}
+      m_centre(settings.BottomTextJustify == QLatin1String("Centre")) {}
 
-void TextEntryDialog::ok()
-{
+void TextEntryDialog::ok() {
     m_settings.BottomText = m_text;
     m_settings.BottomTextJustify = m_centre ? QStringLiteral("Centre") : QStringLiteral("Left");
     m_accepted = true;
 }
 
-void TextEntryDialog::cancel()
-{
+void TextEntryDialog::cancel() {
     m_accepted = false;
 }
 
-platform::DialogOutcome TextEntryDialog::applyAnswer(const QString& answer, QString*)
-{
+platform::DialogOutcome TextEntryDialog::applyAnswer(const QString& answer, QString*) {
     if (answer.trimmed() == QLatin1String("Cancel")) {
         cancel();
         return platform::DialogOutcome::Rejected;

@@ -9,13 +9,11 @@ namespace {
 using platform::DialogOutcome;
 
 // "Today" for every test: 13 December 2026.
-platform::FixedClock TestClock()
-{
+platform::FixedClock TestClock() {
     return platform::FixedClock(QDateTime(QDate(2026, 12, 13), QTime(10, 30)));
 }
 
-PeriodInput Input(int firstMonth, int currentYear, const char* order = "DMY")
-{
+PeriodInput Input(int firstMonth, int currentYear, const char* order = "DMY") {
     PeriodInput input;
     input.FirstMonth = firstMonth;
     input.CurrentFinancialYear = currentYear;
@@ -36,8 +34,7 @@ struct PeriodCase {
 
 class DateRangePeriods : public ::testing::TestWithParam<PeriodCase> {};
 
-TEST_P(DateRangePeriods, FindsTheFinancialYearOfTheToDate)
-{
+TEST_P(DateRangePeriods, FindsTheFinancialYearOfTheToDate) {
     const PeriodCase& c = GetParam();
     testing::FakeUi ui;
     const auto clock = TestClock();
@@ -59,29 +56,27 @@ TEST_P(DateRangePeriods, FindsTheFinancialYearOfTheToDate)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateRangePeriods,
-    ::testing::Values(
-        PeriodCase{"AprilYear", "DMY", 4, 2025, "01/02/2025", "15/02/2025", "01/04/2024",
-                   "31/03/2025"},
-        PeriodCase{"ToDateInTheYearEndMonth", "DMY", 4, 2025, "01/03/2025", "31/03/2025",
-                   "01/04/2024", "31/03/2025"},
-        PeriodCase{"ToDateAfterTheYearEnd", "DMY", 4, 2025, "01/04/2025", "30/04/2025",
-                   "01/04/2025", "31/03/2026"},
-        PeriodCase{"CalendarYear", "DMY", 1, 2025, "01/06/2025", "15/06/2025", "01/01/2025",
-                   "31/12/2025"},
-        PeriodCase{"JulyYear", "DMY", 7, 2025, "01/07/2025", "15/07/2025", "01/07/2025",
-                   "30/06/2026"},
-        PeriodCase{"YearEndingInALeapFebruary", "DMY", 3, 2024, "01/01/2024", "10/01/2024",
-                   "01/03/2023", "29/02/2024"},
-        PeriodCase{"YearEndingInAPlainFebruary", "DMY", 3, 2025, "01/01/2025", "10/01/2025",
-                   "01/03/2024", "28/02/2025"},
-        PeriodCase{"MonthFirstOrder", "MDY", 4, 2025, "02/01/2025", "02/15/2025", "04/01/2024",
-                   "03/31/2025"},
-        PeriodCase{"OldestCandidateYear", "DMY", 4, 2025, "01/01/2020", "31/01/2020",
-                   "01/04/2019", "31/03/2020"}),
+    ::testing::Values(PeriodCase{"AprilYear", "DMY", 4, 2025, "01/02/2025", "15/02/2025",
+                                 "01/04/2024", "31/03/2025"},
+                      PeriodCase{"ToDateInTheYearEndMonth", "DMY", 4, 2025, "01/03/2025",
+                                 "31/03/2025", "01/04/2024", "31/03/2025"},
+                      PeriodCase{"ToDateAfterTheYearEnd", "DMY", 4, 2025, "01/04/2025",
+                                 "30/04/2025", "01/04/2025", "31/03/2026"},
+                      PeriodCase{"CalendarYear", "DMY", 1, 2025, "01/06/2025", "15/06/2025",
+                                 "01/01/2025", "31/12/2025"},
+                      PeriodCase{"JulyYear", "DMY", 7, 2025, "01/07/2025", "15/07/2025",
+                                 "01/07/2025", "30/06/2026"},
+                      PeriodCase{"YearEndingInALeapFebruary", "DMY", 3, 2024, "01/01/2024",
+                                 "10/01/2024", "01/03/2023", "29/02/2024"},
+                      PeriodCase{"YearEndingInAPlainFebruary", "DMY", 3, 2025, "01/01/2025",
+                                 "10/01/2025", "01/03/2024", "28/02/2025"},
+                      PeriodCase{"MonthFirstOrder", "MDY", 4, 2025, "02/01/2025", "02/15/2025",
+                                 "04/01/2024", "03/31/2025"},
+                      PeriodCase{"OldestCandidateYear", "DMY", 4, 2025, "01/01/2020", "31/01/2020",
+                                 "01/04/2019", "31/03/2020"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DateRangeDialog, ToDateBeyondTheTenCandidateYearsKeepsTheDialogOpen)
-{
+TEST(DateRangeDialog, ToDateBeyondTheTenCandidateYearsKeepsTheDialogOpen) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     // Candidate year-ends run from March 2020 to March 2029.
@@ -95,8 +90,7 @@ TEST(DateRangeDialog, ToDateBeyondTheTenCandidateYearsKeepsTheDialogOpen)
     EXPECT_TRUE(dialog.ok());
 }
 
-TEST(DateRangeDialog, AOneOrTwoDigitToDateIsADayOfTheFromMonth)
-{
+TEST(DateRangeDialog, AOneOrTwoDigitToDateIsADayOfTheFromMonth) {
     struct Case {
         const char* order;
         const char* from;
@@ -104,10 +98,8 @@ TEST(DateRangeDialog, AOneOrTwoDigitToDateIsADayOfTheFromMonth)
         const char* expected;
     };
     const Case cases[] = {
-        {"DMY", "01/06/2025", "7", "07/06/2025"},
-        {"DMY", "01/06/2025", "15", "15/06/2025"},
-        {"DMY", "01/06/2025", "07", "07/06/2025"},
-        {"MDY", "06/01/2025", "7", "06/07/2025"},
+        {"DMY", "01/06/2025", "7", "07/06/2025"},  {"DMY", "01/06/2025", "15", "15/06/2025"},
+        {"DMY", "01/06/2025", "07", "07/06/2025"}, {"MDY", "06/01/2025", "7", "06/07/2025"},
         {"MDY", "06/01/2025", "30", "06/30/2025"},
     };
     const auto clock = TestClock();
@@ -123,8 +115,7 @@ TEST(DateRangeDialog, AOneOrTwoDigitToDateIsADayOfTheFromMonth)
     }
 }
 
-TEST(DateRangeDialog, ADayThatTheFromMonthHasNotIsAskedAgain)
-{
+TEST(DateRangeDialog, ADayThatTheFromMonthHasNotIsAskedAgain) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     DateRangeDialog dialog(Input(4, 2025), ui, clock);
@@ -137,8 +128,7 @@ TEST(DateRangeDialog, ADayThatTheFromMonthHasNotIsAskedAgain)
     EXPECT_EQ(dialog.toDate(), QStringLiteral("30/06/2025"));
 }
 
-TEST(DateRangeDialog, AnEmptyToDateIsToday)
-{
+TEST(DateRangeDialog, AnEmptyToDateIsToday) {
     const auto clock = TestClock();
     for (const char* order : {"DMY", "MDY"}) {
         testing::FakeUi ui;
@@ -150,8 +140,7 @@ TEST(DateRangeDialog, AnEmptyToDateIsToday)
     }
 }
 
-TEST(DateRangeDialog, OpensOnTheFirstOfThisMonthAndOkTakesToday)
-{
+TEST(DateRangeDialog, OpensOnTheFirstOfThisMonthAndOkTakesToday) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     DateRangeDialog dialog(Input(4, 2027), ui, clock);
@@ -164,8 +153,7 @@ TEST(DateRangeDialog, OpensOnTheFirstOfThisMonthAndOkTakesToday)
     EXPECT_EQ(dialog.result().FinancialYearEnd, QStringLiteral("31/03/2027"));
 }
 
-TEST(DateRangeDialog, ValidDatesAreShownNormalised)
-{
+TEST(DateRangeDialog, ValidDatesAreShownNormalised) {
     struct Case {
         const char* order;
         const char* typed;
@@ -187,14 +175,13 @@ TEST(DateRangeDialog, ValidDatesAreShownNormalised)
     }
 }
 
-TEST(DateRangeDialog, InvalidDatesAreAskedForAgain)
-{
+TEST(DateRangeDialog, InvalidDatesAreAskedForAgain) {
     struct Case {
         const char* order;
         const char* typed;
     };
-    const Case cases[] = {{"DMY", "31/04/2025"}, {"DMY", "29/02/2025"}, {"DMY", "12/31/2025"},
-                          {"MDY", "31/12/2025"}, {"DMY", "1/2"},        {"DMY", "tomorrow"},
+    const Case cases[] = {{"DMY", "31/04/2025"}, {"DMY", "29/02/2025"},  {"DMY", "12/31/2025"},
+                          {"MDY", "31/12/2025"}, {"DMY", "1/2"},         {"DMY", "tomorrow"},
                           {"DMY", "00/01/2025"}, {"DMY", "01/06/2025/3"}};
     const auto clock = TestClock();
     for (const Case& c : cases) {
@@ -213,8 +200,7 @@ TEST(DateRangeDialog, InvalidDatesAreAskedForAgain)
     }
 }
 
-TEST(DateRangeDialog, AnInvalidAnswerOrACancelledInputBoxKeepsTheDialogOpen)
-{
+TEST(DateRangeDialog, AnInvalidAnswerOrACancelledInputBoxKeepsTheDialogOpen) {
     const auto clock = TestClock();
     {
         testing::FakeUi ui;
@@ -239,8 +225,7 @@ TEST(DateRangeDialog, AnInvalidAnswerOrACancelledInputBoxKeepsTheDialogOpen)
     }
 }
 
-TEST(DateRangeDialog, OkNormalisesAFieldThatWasNotLeft)
-{
+TEST(DateRangeDialog, OkNormalisesAFieldThatWasNotLeft) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     DateRangeDialog dialog(Input(4, 2025), ui, clock);
@@ -252,8 +237,7 @@ TEST(DateRangeDialog, OkNormalisesAFieldThatWasNotLeft)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST(DateRangeDialog, OkWithLettersInADateSaysTheFormatAndStaysOpen)
-{
+TEST(DateRangeDialog, OkWithLettersInADateSaysTheFormatAndStaysOpen) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     DateRangeDialog dialog(Input(4, 2025, "MDY"), ui, clock);
@@ -265,8 +249,7 @@ TEST(DateRangeDialog, OkWithLettersInADateSaysTheFormatAndStaysOpen)
     EXPECT_EQ(dialog.toDate(), QStringLiteral("Jan 31"));
 }
 
-TEST(DateRangeDialog, AToDateBeforeTheFromDateKeepsTheDialogOpen)
-{
+TEST(DateRangeDialog, AToDateBeforeTheFromDateKeepsTheDialogOpen) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     DateRangeDialog dialog(Input(4, 2025), ui, clock);
@@ -278,8 +261,7 @@ TEST(DateRangeDialog, AToDateBeforeTheFromDateKeepsTheDialogOpen)
     EXPECT_TRUE(dialog.ok());
 }
 
-TEST(DateRangeDialog, StatementDateOnlyTakesTheFromDateAsTypedAndNoToday)
-{
+TEST(DateRangeDialog, StatementDateOnlyTakesTheFromDateAsTypedAndNoToday) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     PeriodInput input = Input(4, 2025);
@@ -298,8 +280,7 @@ TEST(DateRangeDialog, StatementDateOnlyTakesTheFromDateAsTypedAndNoToday)
     EXPECT_EQ(dialog.result().FinancialYearStart, QStringLiteral("01/04/2024"));
 }
 
-TEST(DateRangeDialog, ScriptedAnswers)
-{
+TEST(DateRangeDialog, ScriptedAnswers) {
     const auto clock = TestClock();
     {
         testing::FakeUi ui;

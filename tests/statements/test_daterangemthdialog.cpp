@@ -8,13 +8,11 @@ namespace {
 
 using platform::DialogOutcome;
 
-platform::FixedClock TestClock()
-{
+platform::FixedClock TestClock() {
     return platform::FixedClock(QDateTime(QDate(2026, 12, 13), QTime(10, 30)));
 }
 
-PeriodInput Input(int firstMonth, int currentYear, const char* order = "DMY")
-{
+PeriodInput Input(int firstMonth, int currentYear, const char* order = "DMY") {
     PeriodInput input;
     input.FirstMonth = firstMonth;
     input.CurrentFinancialYear = currentYear;
@@ -22,8 +20,7 @@ PeriodInput Input(int firstMonth, int currentYear, const char* order = "DMY")
     return input;
 }
 
-TEST(DateRangeMthDialog, OffersFourYearsAndTheMonthsFromTheFirstMonth)
-{
+TEST(DateRangeMthDialog, OffersFourYearsAndTheMonthsFromTheFirstMonth) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     DateRangeMthDialog dialog(Input(4, 2026), ui, clock);
@@ -62,8 +59,7 @@ struct MonthCase {
 
 class DateRangeMthPeriods : public ::testing::TestWithParam<MonthCase> {};
 
-TEST_P(DateRangeMthPeriods, BuildsThePeriodAndItsFinancialYear)
-{
+TEST_P(DateRangeMthPeriods, BuildsThePeriodAndItsFinancialYear) {
     const MonthCase& c = GetParam();
     testing::FakeUi ui;
     const auto clock = TestClock();
@@ -81,32 +77,30 @@ TEST_P(DateRangeMthPeriods, BuildsThePeriodAndItsFinancialYear)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DateRangeMthPeriods,
-    ::testing::Values(
-        // July year 2025, July to March.
-        MonthCase{"JulyToMarch", "DMY", 7, 2025, 1, 0, 8, "01/07/2024", "31/03/2025",
-                  "01/07/2024", "30/06/2025"},
-        MonthCase{"LeapFebruary", "DMY", 7, 2024, 1, 7, 7, "01/02/2024", "29/02/2024",
-                  "01/07/2023", "30/06/2024"},
-        MonthCase{"PlainFebruary", "DMY", 7, 2025, 1, 7, 7, "01/02/2025", "28/02/2025",
-                  "01/07/2024", "30/06/2025"},
-        MonthCase{"NextYear", "DMY", 4, 2026, 0, 0, 7, "01/04/2026", "30/11/2026",
-                  "01/04/2026", "31/03/2027"},
-        MonthCase{"OldestYear", "DMY", 4, 2026, 3, 9, 11, "01/01/2024", "31/03/2024",
-                  "01/04/2023", "31/03/2024"},
-        MonthCase{"CalendarYear", "DMY", 1, 2025, 1, 1, 1, "01/02/2025", "28/02/2025",
-                  "01/01/2025", "31/12/2025"},
-        MonthCase{"CalendarLeapYear", "DMY", 1, 2024, 1, 0, 11, "01/01/2024", "31/12/2024",
-                  "01/01/2024", "31/12/2024"},
-        MonthCase{"FebruaryYearEnd", "DMY", 3, 2028, 1, 11, 11, "01/02/2028", "29/02/2028",
-                  "01/03/2027", "29/02/2028"},
-        MonthCase{"MonthFirstOrder", "MDY", 7, 2025, 1, 0, 8, "07/01/2024", "03/31/2025",
-                  "07/01/2024", "06/30/2025"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DateRangeMthPeriods,
+                         ::testing::Values(
+                             // July year 2025, July to March.
+                             MonthCase{"JulyToMarch", "DMY", 7, 2025, 1, 0, 8, "01/07/2024",
+                                       "31/03/2025", "01/07/2024", "30/06/2025"},
+                             MonthCase{"LeapFebruary", "DMY", 7, 2024, 1, 7, 7, "01/02/2024",
+                                       "29/02/2024", "01/07/2023", "30/06/2024"},
+                             MonthCase{"PlainFebruary", "DMY", 7, 2025, 1, 7, 7, "01/02/2025",
+                                       "28/02/2025", "01/07/2024", "30/06/2025"},
+                             MonthCase{"NextYear", "DMY", 4, 2026, 0, 0, 7, "01/04/2026",
+                                       "30/11/2026", "01/04/2026", "31/03/2027"},
+                             MonthCase{"OldestYear", "DMY", 4, 2026, 3, 9, 11, "01/01/2024",
+                                       "31/03/2024", "01/04/2023", "31/03/2024"},
+                             MonthCase{"CalendarYear", "DMY", 1, 2025, 1, 1, 1, "01/02/2025",
+                                       "28/02/2025", "01/01/2025", "31/12/2025"},
+                             MonthCase{"CalendarLeapYear", "DMY", 1, 2024, 1, 0, 11, "01/01/2024",
+                                       "31/12/2024", "01/01/2024", "31/12/2024"},
+                             MonthCase{"FebruaryYearEnd", "DMY", 3, 2028, 1, 11, 11, "01/02/2028",
+                                       "29/02/2028", "01/03/2027", "29/02/2028"},
+                             MonthCase{"MonthFirstOrder", "MDY", 7, 2025, 1, 0, 8, "07/01/2024",
+                                       "03/31/2025", "07/01/2024", "06/30/2025"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DateRangeMthDialog, AToMonthBeforeTheFromMonthKeepsTheDialogOpen)
-{
+TEST(DateRangeMthDialog, AToMonthBeforeTheFromMonthKeepsTheDialogOpen) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     DateRangeMthDialog dialog(Input(7, 2025), ui, clock);
@@ -125,8 +119,7 @@ TEST(DateRangeMthDialog, AToMonthBeforeTheFromMonthKeepsTheDialogOpen)
     EXPECT_EQ(allowed.result().PeriodTo, QStringLiteral("31/08/2024"));
 }
 
-TEST(DateRangeMthDialog, StatementDateOnlyFixesTheFromMonth)
-{
+TEST(DateRangeMthDialog, StatementDateOnlyFixesTheFromMonth) {
     testing::FakeUi ui;
     const auto clock = TestClock();
     PeriodInput input = Input(4, 2026);
@@ -141,15 +134,14 @@ TEST(DateRangeMthDialog, StatementDateOnlyFixesTheFromMonth)
     EXPECT_EQ(dialog.result().PeriodTo, QStringLiteral("30/06/2025"));
 }
 
-TEST(DateRangeMthDialog, ScriptedAnswers)
-{
+TEST(DateRangeMthDialog, ScriptedAnswers) {
     const auto clock = TestClock();
     {
         testing::FakeUi ui;
         DateRangeMthDialog dialog(Input(4, 2026), ui, clock);
-        EXPECT_EQ(dialog.applyAnswer(QStringLiteral("Year ending March 2027; April; November"),
-                                     nullptr),
-                  DialogOutcome::Accepted);
+        EXPECT_EQ(
+            dialog.applyAnswer(QStringLiteral("Year ending March 2027; April; November"), nullptr),
+            DialogOutcome::Accepted);
         EXPECT_EQ(dialog.result().PeriodFrom, QStringLiteral("01/04/2026"));
         EXPECT_EQ(dialog.result().PeriodTo, QStringLiteral("30/11/2026"));
         EXPECT_EQ(dialog.result().FinancialYearEnd, QStringLiteral("31/03/2027"));
@@ -157,13 +149,14 @@ TEST(DateRangeMthDialog, ScriptedAnswers)
     {
         testing::FakeUi ui;
         DateRangeMthDialog dialog(Input(4, 2026), ui, clock);
-        EXPECT_EQ(dialog.applyAnswer(QStringLiteral("Year ending March 2027; November; April"),
-                                     nullptr),
-                  DialogOutcome::StillOpen);
+        EXPECT_EQ(
+            dialog.applyAnswer(QStringLiteral("Year ending March 2027; November; April"), nullptr),
+            DialogOutcome::StillOpen);
         EXPECT_FALSE(dialog.result().OK);
     }
-    for (const char* bad : {"Year ending March 2030; April; May", "Year ending March 2027; Apr; May",
-                            "Year ending March 2027; April", "April"}) {
+    for (const char* bad :
+         {"Year ending March 2030; April; May", "Year ending March 2027; Apr; May",
+          "Year ending March 2027; April", "April"}) {
         testing::FakeUi ui;
         DateRangeMthDialog dialog(Input(4, 2026), ui, clock);
         QString error;

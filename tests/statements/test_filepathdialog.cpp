@@ -8,8 +8,7 @@ namespace {
 
 using platform::DialogOutcome;
 
-TEST(FilePathDialog, ShowsTheFolderAndName)
-{
+TEST(FilePathDialog, ShowsTheFolderAndName) {
     testing::FakeUi ui;
     FileDetails details{QStringLiteral("/srv/reports/"), QStringLiteral("Group.xls"),
                         QStringLiteral("EXCEL"), 2003};
@@ -18,8 +17,7 @@ TEST(FilePathDialog, ShowsTheFolderAndName)
     EXPECT_EQ(dialog.fileName(), QStringLiteral("Group.xls"));
 }
 
-TEST(FilePathDialog, OkStoresTheFolderWithOneTrailingSeparator)
-{
+TEST(FilePathDialog, OkStoresTheFolderWithOneTrailingSeparator) {
     struct Case {
         const char* typed;
         const char* stored;
@@ -42,8 +40,7 @@ TEST(FilePathDialog, OkStoresTheFolderWithOneTrailingSeparator)
     }
 }
 
-TEST(FilePathDialog, ChangeOffersTheFiltersOfTheFileKind)
-{
+TEST(FilePathDialog, ChangeOffersTheFiltersOfTheFileKind) {
     struct Case {
         const char* kind;
         int excelVersion;
@@ -75,8 +72,7 @@ TEST(FilePathDialog, ChangeOffersTheFiltersOfTheFileKind)
     }
 }
 
-TEST(FilePathDialog, ChangeStartsFromFolderAndName)
-{
+TEST(FilePathDialog, ChangeStartsFromFolderAndName) {
     testing::FakeUi ui;
     FileDetails details{QStringLiteral("/srv/reports"), QStringLiteral("a.txt"),
                         QStringLiteral("TXT"), 2003};
@@ -86,8 +82,7 @@ TEST(FilePathDialog, ChangeStartsFromFolderAndName)
     EXPECT_EQ(dialog.changeRequest().initialFile, QString());
 }
 
-TEST(FilePathDialog, AChosenFileIsSplitIntoFolderAndName)
-{
+TEST(FilePathDialog, AChosenFileIsSplitIntoFolderAndName) {
     struct Case {
         const char* chosen;
         const char* folder;
@@ -110,8 +105,7 @@ TEST(FilePathDialog, AChosenFileIsSplitIntoFolderAndName)
     }
 }
 
-TEST(FilePathDialog, ACancelledChooserChangesNothing)
-{
+TEST(FilePathDialog, ACancelledChooserChangesNothing) {
     testing::FakeUi ui;
     FileDetails details{QStringLiteral("/srv/"), QStringLiteral("old.txt"), QStringLiteral("TXT"),
                         2003};
@@ -124,8 +118,7 @@ TEST(FilePathDialog, ACancelledChooserChangesNothing)
     EXPECT_EQ(details.FileName, QStringLiteral("old.txt"));
 }
 
-TEST(FilePathDialog, ScriptedAnswers)
-{
+TEST(FilePathDialog, ScriptedAnswers) {
     testing::FakeUi ui;
     FileDetails details{QStringLiteral("/srv/"), QStringLiteral("old.txt"), QStringLiteral("TXT"),
                         2003};

@@ -16,19 +16,18 @@ const QString kQuestion = QStringLiteral(
 
 class FormatsDialogTest : public ::testing::Test {
 protected:
-    FormatsDialogTest()
-    {
+    FormatsDialogTest() {
         settings.PTLines = 78;
         ResetLayout(settings, 2);
         settings.StatementFormat = 2;
         settings.DateTab = 7;  // a position the user moved
     }
 
-    int questionsAsked() const
-    {
+    int questionsAsked() const {
         int count = 0;
         for (const auto& m : ui.messages()) {
-            if (m.title == QLatin1String("Just Checking")) ++count;
+            if (m.title == QLatin1String("Just Checking"))
+                ++count;
         }
         return count;
     }
@@ -37,20 +36,17 @@ protected:
     testing::FakeUi ui;
 };
 
-TEST_F(FormatsDialogTest, OffersTheFiveFormatsWithTheCurrentOneSelected)
-{
+TEST_F(FormatsDialogTest, OffersTheFiveFormatsWithTheCurrentOneSelected) {
     FormatsDialog dialog(settings, ui);
-    EXPECT_EQ(dialog.items(),
-              QStringList({"Invoice Statement No 1", "Invoice Statement No 2",
-                           "Invoice Statement No 3", "Invoice Statement No 4",
-                           "Invoice Statement No 5"}));
+    EXPECT_EQ(dialog.items(), QStringList({"Invoice Statement No 1", "Invoice Statement No 2",
+                                           "Invoice Statement No 3", "Invoice Statement No 4",
+                                           "Invoice Statement No 5"}));
     EXPECT_EQ(dialog.selectedIndex(), 1);
     EXPECT_FALSE(dialog.silentReset());
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(FormatsDialogTest, NoFormatSetResetsSilentlyToFormat1OnOk)
-{
+TEST_F(FormatsDialogTest, NoFormatSetResetsSilentlyToFormat1OnOk) {
     settings.StatementFormat = 0;
     FormatsDialog dialog(settings, ui);
     EXPECT_EQ(settings.StatementFormat, 1);
@@ -66,8 +62,7 @@ TEST_F(FormatsDialogTest, NoFormatSetResetsSilentlyToFormat1OnOk)
     EXPECT_TRUE(dialog.accepted());
 }
 
-TEST_F(FormatsDialogTest, ChangingTheFormatAsksAndYesResetsToTheNewFormat)
-{
+TEST_F(FormatsDialogTest, ChangingTheFormatAsksAndYesResetsToTheNewFormat) {
     FormatsDialog dialog(settings, ui);
     dialog.select(3);
     ui.buttons.push_back(Button::Yes);
@@ -84,8 +79,7 @@ TEST_F(FormatsDialogTest, ChangingTheFormatAsksAndYesResetsToTheNewFormat)
     EXPECT_TRUE(dialog.accepted());
 }
 
-TEST_F(FormatsDialogTest, AnsweringNoKeepsTheOldPositionsWithTheNewFormat)
-{
+TEST_F(FormatsDialogTest, AnsweringNoKeepsTheOldPositionsWithTheNewFormat) {
     FormatsDialog dialog(settings, ui);
     dialog.select(4);
     ui.buttons.push_back(Button::No);
@@ -98,8 +92,7 @@ TEST_F(FormatsDialogTest, AnsweringNoKeepsTheOldPositionsWithTheNewFormat)
     EXPECT_TRUE(dialog.accepted());
 }
 
-TEST_F(FormatsDialogTest, KeepingTheFormatNeitherAsksNorResets)
-{
+TEST_F(FormatsDialogTest, KeepingTheFormatNeitherAsksNorResets) {
     FormatsDialog dialog(settings, ui);
     dialog.ok();
     EXPECT_TRUE(ui.shown.empty());
@@ -107,8 +100,7 @@ TEST_F(FormatsDialogTest, KeepingTheFormatNeitherAsksNorResets)
     EXPECT_EQ(settings.DateTab, 7);
 }
 
-TEST_F(FormatsDialogTest, CancelLeavesEverything)
-{
+TEST_F(FormatsDialogTest, CancelLeavesEverything) {
     FormatsDialog dialog(settings, ui);
     dialog.select(3);
     dialog.cancel();
@@ -118,8 +110,7 @@ TEST_F(FormatsDialogTest, CancelLeavesEverything)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(FormatsDialogTest, ResetButtonAsksAndResetsTheStoredFormat)
-{
+TEST_F(FormatsDialogTest, ResetButtonAsksAndResetsTheStoredFormat) {
     FormatsDialog dialog(settings, ui);
     dialog.select(3);  // not stored until OK
 
@@ -134,8 +125,7 @@ TEST_F(FormatsDialogTest, ResetButtonAsksAndResetsTheStoredFormat)
     EXPECT_EQ(settings.DateTab, 3);
 }
 
-TEST_F(FormatsDialogTest, SampleFormatOpensTheFormatsHelpTopic)
-{
+TEST_F(FormatsDialogTest, SampleFormatOpensTheFormatsHelpTopic) {
     FormatsDialog dialog(settings, ui);
     QList<int> opened;
     dialog.setHelpHandler([&](int topic) { opened << topic; });
@@ -148,8 +138,7 @@ TEST_F(FormatsDialogTest, SampleFormatOpensTheFormatsHelpTopic)
     EXPECT_EQ(dialog.sampleFormatTopic(), 0);
 }
 
-TEST_F(FormatsDialogTest, ScriptedAnswers)
-{
+TEST_F(FormatsDialogTest, ScriptedAnswers) {
     {
         FormatsDialog dialog(settings, ui);
         QString error;

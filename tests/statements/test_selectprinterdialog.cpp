@@ -11,8 +11,7 @@ using platform::DialogOutcome;
 
 class SelectPrinterDialogTest : public ::testing::Test {
 protected:
-    SelectPrinterDialogTest()
-    {
+    SelectPrinterDialogTest() {
         printers.names = {QStringLiteral("Office_Laser"), QStringLiteral("Warehouse"),
                           QStringLiteral("Front_Desk")};
         printers.defaultName = QStringLiteral("Warehouse");
@@ -22,41 +21,35 @@ protected:
     testing::FakeUi ui;
 };
 
-TEST_F(SelectPrinterDialogTest, ListsThePrintersThenThePdfEntry)
-{
+TEST_F(SelectPrinterDialogTest, ListsThePrintersThenThePdfEntry) {
     SelectPrinterDialog dialog(printers, ui, QString());
     EXPECT_EQ(dialog.items(), QStringList({"Office_Laser", "Warehouse", "Front_Desk", "PDF file"}));
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(SelectPrinterDialogTest, WithoutPrintersSaysSoAndOffersOnlyThePdfEntry)
-{
+TEST_F(SelectPrinterDialogTest, WithoutPrintersSaysSoAndOffersOnlyThePdfEntry) {
     printers.names.clear();
     printers.defaultName.clear();
     SelectPrinterDialog dialog(printers, ui, QString());
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text,
-              QStringLiteral(
-                  "Sorry, no printers available.  Please install a printer and try again."));
+    EXPECT_EQ(
+        ui.messages()[0].text,
+        QStringLiteral("Sorry, no printers available.  Please install a printer and try again."));
     EXPECT_EQ(ui.messages()[0].icon, platform::Icon::Critical);
     EXPECT_EQ(dialog.items(), QStringList({"PDF file"}));
     EXPECT_EQ(dialog.selectedIndex(), -1);
 }
 
-TEST_F(SelectPrinterDialogTest, SelectsTheRememberedPrinterElseTheCurrentOne)
-{
+TEST_F(SelectPrinterDialogTest, SelectsTheRememberedPrinterElseTheCurrentOne) {
     struct Case {
         const char* remembered;
         const char* defaultPrinter;
         int selected;
     };
     const Case cases[] = {
-        {"Front_Desk", "Warehouse", 2},
-        {"", "Warehouse", 1},
-        {"", "", -1},
+        {"Front_Desk", "Warehouse", 2},    {"", "Warehouse", 1},   {"", "", -1},
         {"Gone_Printer", "Warehouse", -1},  // remembered but no longer installed
-        {"PDF file", "Warehouse", 3},
-        {"front_desk", "", -1},             // names compare exactly
+        {"PDF file", "Warehouse", 3},      {"front_desk", "", -1},  // names compare exactly
     };
     for (const Case& c : cases) {
         printers.defaultName = QString::fromLatin1(c.defaultPrinter);
@@ -65,8 +58,7 @@ TEST_F(SelectPrinterDialogTest, SelectsTheRememberedPrinterElseTheCurrentOne)
     }
 }
 
-TEST_F(SelectPrinterDialogTest, OkTakesTheSelectedPrinter)
-{
+TEST_F(SelectPrinterDialogTest, OkTakesTheSelectedPrinter) {
     SelectPrinterDialog dialog(printers, ui, QString());
     dialog.select(2);
     ASSERT_TRUE(dialog.ok());
@@ -76,8 +68,7 @@ TEST_F(SelectPrinterDialogTest, OkTakesTheSelectedPrinter)
     EXPECT_FALSE(dialog.result().toPdf());
 }
 
-TEST_F(SelectPrinterDialogTest, CancelLeavesNoPrinter)
-{
+TEST_F(SelectPrinterDialogTest, CancelLeavesNoPrinter) {
     SelectPrinterDialog dialog(printers, ui, QStringLiteral("Warehouse"));
     dialog.cancel();
     EXPECT_TRUE(dialog.result().Cancelled);
@@ -85,8 +76,7 @@ TEST_F(SelectPrinterDialogTest, CancelLeavesNoPrinter)
     EXPECT_EQ(dialog.result().PrintCount, 0);
 }
 
-TEST_F(SelectPrinterDialogTest, ThePdfEntryAsksForTheFile)
-{
+TEST_F(SelectPrinterDialogTest, ThePdfEntryAsksForTheFile) {
     SelectPrinterDialog dialog(printers, ui, QString(), QStringLiteral("/tmp/last.pdf"));
     dialog.select(3);
 
@@ -105,8 +95,7 @@ TEST_F(SelectPrinterDialogTest, ThePdfEntryAsksForTheFile)
     EXPECT_EQ(dialog.result().PrintCount, 1);
 }
 
-TEST_F(SelectPrinterDialogTest, ScriptedAnswers)
-{
+TEST_F(SelectPrinterDialogTest, ScriptedAnswers) {
     {
         SelectPrinterDialog dialog(printers, ui, QString());
         EXPECT_EQ(dialog.applyAnswer(QStringLiteral("Office_Laser"), nullptr),

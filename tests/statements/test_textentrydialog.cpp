@@ -7,14 +7,13 @@ namespace {
 
 using platform::DialogOutcome;
 
-TEST(TextEntryDialog, ShowsTheStoredTextAndAlignment)
-{
+TEST(TextEntryDialog, ShowsTheStoredTextAndAlignment) {
     struct Case {
         const char* justify;
         bool centre;
     };
-    for (const Case c : {Case{"Centre", true}, Case{"Left", false}, Case{"", false},
-                         Case{"centre", false}}) {
+    for (const Case c :
+         {Case{"Centre", true}, Case{"Left", false}, Case{"", false}, Case{"centre", false}}) {
         Settings s;
         s.BottomText = QStringLiteral("Please pay by the 20th");
         s.BottomTextJustify = QString::fromLatin1(c.justify);
@@ -24,8 +23,7 @@ TEST(TextEntryDialog, ShowsTheStoredTextAndAlignment)
     }
 }
 
-TEST(TextEntryDialog, OkStoresAndCancelLeaves)
-{
+TEST(TextEntryDialog, OkStoresAndCancelLeaves) {
     Settings s;
     s.BottomText = QStringLiteral("old");
     s.BottomTextJustify = QStringLiteral("Centre");
@@ -49,8 +47,7 @@ TEST(TextEntryDialog, OkStoresAndCancelLeaves)
     }
 }
 
-TEST(TextEntryDialog, ScriptedAnswers)
-{
+TEST(TextEntryDialog, ScriptedAnswers) {
     struct Case {
         const char* answer;
         DialogOutcome outcome;
@@ -58,8 +55,8 @@ TEST(TextEntryDialog, ScriptedAnswers)
         const char* justify;
     };
     const Case cases[] = {
-        {"Thank you; pay within 7 days", DialogOutcome::Accepted,
-         "Thank you; pay within 7 days", "Centre"},
+        {"Thank you; pay within 7 days", DialogOutcome::Accepted, "Thank you; pay within 7 days",
+         "Centre"},
         {"Left; Thank you", DialogOutcome::Accepted, "Thank you", "Left"},
         {"Centre;Thank you", DialogOutcome::Accepted, "Thank you", "Centre"},
         {"OK", DialogOutcome::Accepted, "old", "Centre"},
