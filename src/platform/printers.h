@@ -19,8 +19,7 @@ public:
 
 // The pseudo-printer that writes the printed pages into a PDF file instead of a printer. The
 // printer dialog always offers it after the installed printers and asks for the file's path.
-inline QString PdfFilePrinterName()
-{
+inline QString PdfFilePrinterName() {
     return QStringLiteral("PDF file");
 }
 

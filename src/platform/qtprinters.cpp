@@ -4,13 +4,11 @@
 
 namespace qm::platform {
 
-QStringList QtPrinterCatalog::printerNames() const
-{
+QStringList QtPrinterCatalog::printerNames() const {
     return QPrinterInfo::availablePrinterNames();
 }
 
-QString QtPrinterCatalog::defaultPrinterName() const
-{
+QString QtPrinterCatalog::defaultPrinterName() const {
     return QPrinterInfo::defaultPrinterName();
 }
 
