@@ -67,7 +67,7 @@ public:
 private:
     void check(qint32 position) const
     {
-        if (position < 0 || position > count())
+        if (!contains(position))
             throw RunError(QStringLiteral("Subscript out of range"));
     }
 

@@ -396,3 +396,19 @@ TEST(LoadEmailSubject, QuotedTextAfterTheMarker)
                                         {{Int(9), Null()}}));
     EXPECT_EQ(LoadEmailSubject(nullNotes, 9), QString());
 }
+
+TEST(PositionTable, OnlyStoredPositionsAreAddressed)
+{
+    CardTable cards;
+    EXPECT_THROW(cards[0], RunError);
+    cards.append().CardRecordID = 4;
+    EXPECT_EQ(cards[1].CardRecordID, 4);
+    EXPECT_THROW(cards[2], RunError);
+    EXPECT_THROW(cards[0], RunError);
+    EXPECT_EQ(cards.value(0).CardRecordID, 0);
+    EXPECT_EQ(cards.value(-3).CardRecordID, 0);
+    EXPECT_EQ(cards.allRows().size(), 2u);
+    cards.clear();
+    EXPECT_EQ(cards.count(), 0);
+    EXPECT_EQ(cards.allRows().size(), 1u);
+}
