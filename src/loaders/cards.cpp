@@ -10,47 +10,53 @@ namespace qm {
 
 namespace {
 
-qint32 ListKey(const CardRow& card, int listNumber)
-{
+qint32 ListKey(const CardRow& card, int listNumber) {
     switch (listNumber) {
-    case 1: return card.CustomList1ID;
-    case 2: return card.CustomList2ID;
-    case 3: return card.CustomList3ID;
-    default: return 0;
+        case 1:
+            return card.CustomList1ID;
+        case 2:
+            return card.CustomList2ID;
+        case 3:
+            return card.CustomList3ID;
+        default:
+            return 0;
     }
 }
 
 // "M" for a merchant, "HO" for a head office, empty otherwise: the first business-type
 // value with the card's key that is either of them decides.
-QString CardKind(const AppState& state, const CardRow& card)
-{
+QString CardKind(const AppState& state, const CardRow& card) {
     const int listNumber = state.settings.StoreBoxNbr;
-    if (listNumber < 1 || listNumber > 3) return {};
+    if (listNumber < 1 || listNumber > 3)
+        return {};
     const qint32 key = ListKey(card, listNumber);
     const QString headOffice = state.settings.HeadOfficeText.toUpper();
     for (const CustomListRow& entry : state.tables.CustomLists) {
-        if (entry.CustomListID != key || entry.CustomListNumber != listNumber) continue;
+        if (entry.CustomListID != key || entry.CustomListNumber != listNumber)
+            continue;
         const QString text = entry.CustomListText.toUpper();
-        if (text == QStringLiteral("MERCHANT")) return QStringLiteral("M");
-        if (headOffice == text) return QStringLiteral("HO");
+        if (text == QStringLiteral("MERCHANT"))
+            return QStringLiteral("M");
+        if (headOffice == text)
+            return QStringLiteral("HO");
     }
     return {};
 }
 
 }  // namespace
 
-void LoadCards(AppState& state, QueryRunner& runner, platform::Progress& progress)
-{
+void LoadCards(AppState& state, QueryRunner& runner, platform::Progress& progress) {
     CardTable& cards = state.tables.Cards;
     cards.clear();
     state.tables.CardsLoaded = false;
 
-    const QString sql =
-        QStringLiteral("SELECT CardRecordID, CardTypeID, CardIdentification, Name, LastName, "
-                       "FirstName, IsInactive, IsIndividual, ") +
-        QStringLiteral("CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, "
-                       "CustomField2, CustomField3, Notes ") +
-        QStringLiteral("FROM MYOB.Cards ORDER by CardRecordID ;");
+    const QString sql = QStringLiteral(
+                            "SELECT CardRecordID, CardTypeID, CardIdentification, Name, LastName, "
+                            "FirstName, IsInactive, IsIndividual, ") +
+                        QStringLiteral(
+                            "CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, "
+                            "CustomField2, CustomField3, Notes ") +
+                        QStringLiteral("FROM MYOB.Cards ORDER by CardRecordID ;");
     ProgressThrottle bar(progress);
     bar.setCaption(QStringLiteral("Reading Cards ..."));
     bar.setValue(0);
@@ -59,19 +65,21 @@ void LoadCards(AppState& state, QueryRunner& runner, platform::Progress& progres
 
     int rowsRead = 0;
     for (; !rs->eof(); rs->moveNext()) {
-        if (rowsRead == 0) bar.setMaximum(rs->rowCount());
+        if (rowsRead == 0)
+            bar.setMaximum(rs->rowCount());
 
         CardRow card;
         card.CustomList1ID = qint32(rs->integer(QStringLiteral("CustomList1ID")));
         card.CustomList2ID = qint32(rs->integer(QStringLiteral("CustomList2ID")));
         card.CustomList3ID = qint32(rs->integer(QStringLiteral("CustomList3ID")));
         card.Kind = CardKind(state, card);
-        const bool keep = !(rs->text(QStringLiteral("IsInactive")) == QStringLiteral("Y") &&
-                            card.Kind.isEmpty());
+        const bool keep =
+            !(rs->text(QStringLiteral("IsInactive")) == QStringLiteral("Y") && card.Kind.isEmpty());
 
         card.CardRecordID = qint32(rs->integer(QStringLiteral("CardRecordID")));
         card.CardIdentification = rs->text(QStringLiteral("CardIdentification"));
-        if (card.CardIdentification == QStringLiteral("*None")) card.CardIdentification.clear();
+        if (card.CardIdentification == QStringLiteral("*None"))
+            card.CardIdentification.clear();
         const QString cardType = rs->text(QStringLiteral("CardTypeID"));
 
         if (cardType == QStringLiteral("C") && keep) {
@@ -94,26 +102,25 @@ void LoadCards(AppState& state, QueryRunner& runner, platform::Progress& progres
     }
 
     if (rowsRead > 0) {
-        if (bar.isShown()) bar.close();
+        if (bar.isShown())
+            bar.close();
         state.tables.CardsLoaded = true;
     }
 }
 
-qint32 FindCard(const CardTable& cards, qint32 cardRecordID)
-{
+qint32 FindCard(const CardTable& cards, qint32 cardRecordID) {
     return FindByField(cards, &CardRow::CardRecordID, cardRecordID, cards.count());
 }
 
-QString CardGroup(const AppState& state, qint32 position)
-{
+QString CardGroup(const AppState& state, qint32 position) {
     const int listNumber = state.settings.GroupBoxNbr;
-    if (listNumber < 1 || listNumber > 3 || !state.tables.Cards.contains(position)) return {};
+    if (listNumber < 1 || listNumber > 3 || !state.tables.Cards.contains(position))
+        return {};
     return CustomListValueText(state.tables.CustomLists,
                                ListKey(state.tables.Cards[position], listNumber), listNumber);
 }
 
-QString CardBusinessType(const AppState& state, qint32 position)
-{
+QString CardBusinessType(const AppState& state, qint32 position) {
     const Settings& settings = state.settings;
     if (settings.StoreBoxType != QStringLiteral("CL") || !state.tables.Cards.contains(position))
         return {};
@@ -123,7 +130,8 @@ QString CardBusinessType(const AppState& state, qint32 position)
                                    settings.StoreBoxNbr);
     if (settings.StoreBoxNbr == 4) {
         const QString headOffice = settings.HeadOfficeText.toUpper();
-        if (card.Notes.toUpper().contains(headOffice)) return headOffice;
+        if (card.Notes.toUpper().contains(headOffice))
+            return headOffice;
     }
     return {};
 }

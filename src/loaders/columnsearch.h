@@ -32,8 +32,7 @@ private:
 // The position of the row whose `field` equals `value`, searching positions 0..lastPosition
 // of a table kept in ascending order of that field; below 1 when no stored row has it.
 template <typename Table, typename Row, typename Field>
-qint32 FindByField(const Table& table, Field Row::*field, const Field& value, qint32 lastPosition)
-{
+qint32 FindByField(const Table& table, Field Row::*field, const Field& value, qint32 lastPosition) {
     const ColumnView<Row, Field> column(table.allRows(), field);
     return qint32(FindInSortedArray(column, value, 0, qsizetype(lastPosition)));
 }

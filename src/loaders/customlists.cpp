@@ -4,18 +4,20 @@
 
 namespace qm {
 
-QString CustomListTypeLetter(const QString& customListType)
-{
-    if (customListType == QStringLiteral("Customer")) return QStringLiteral("C");
-    if (customListType == QStringLiteral("Employee")) return QStringLiteral("E");
-    if (customListType == QStringLiteral("Supplier")) return QStringLiteral("S");
-    if (customListType == QStringLiteral("Item")) return QStringLiteral("I");
+QString CustomListTypeLetter(const QString& customListType) {
+    if (customListType == QStringLiteral("Customer"))
+        return QStringLiteral("C");
+    if (customListType == QStringLiteral("Employee"))
+        return QStringLiteral("E");
+    if (customListType == QStringLiteral("Supplier"))
+        return QStringLiteral("S");
+    if (customListType == QStringLiteral("Item"))
+        return QStringLiteral("I");
     return {};
 }
 
 void LoadCustomLists(QueryRunner& runner, const QString& typeFilter, CustomListTable& table,
-                     bool& loaded)
-{
+                     bool& loaded) {
     loaded = false;
     table.clear();
     auto rs = RunRequiredQuery(
@@ -30,13 +32,13 @@ void LoadCustomLists(QueryRunner& runner, const QString& typeFilter, CustomListT
         row.CustomListNumber = int(rs->integer(QStringLiteral("CustomListNumber")));
         row.CustomListName = rs->text(QStringLiteral("CustomListName"));
         row.TypeLetter = CustomListTypeLetter(type);
-        if (taken) table.append() = std::move(row);
+        if (taken)
+            table.append() = std::move(row);
     }
     loaded = true;
 }
 
-QString CustomListValueText(const CustomListTable& table, qint32 customListID, int listNumber)
-{
+QString CustomListValueText(const CustomListTable& table, qint32 customListID, int listNumber) {
     QString text;
     for (const CustomListRow& row : table)
         if (row.CustomListID == customListID && row.CustomListNumber == listNumber)

@@ -6,11 +6,11 @@
 
 namespace qm {
 
-Money ItemLevelPrice(const AppState& state, QueryRunner& runner, qint32 itemID)
-{
+Money ItemLevelPrice(const AppState& state, QueryRunner& runner, qint32 itemID) {
     Money price;
-    const QString sql = QStringLiteral("SELECT ItemID, QuantityBreak, QuantityBreakAmount, "
-                                       "PriceLevelNameID, SellingPrice, PriceIsInclusive ") +
+    const QString sql = QStringLiteral(
+                            "SELECT ItemID, QuantityBreak, QuantityBreakAmount, "
+                            "PriceLevelNameID, SellingPrice, PriceIsInclusive ") +
                         QStringLiteral("FROM MYOB.ItemPrices WHERE ItemID = ") +
                         QString::number(itemID) + QStringLiteral(" ;");
     auto rs = RunRequiredQuery(runner, sql);
@@ -23,8 +23,7 @@ Money ItemLevelPrice(const AppState& state, QueryRunner& runner, qint32 itemID)
     return price;
 }
 
-Money TaxExclusivePrice(const CompanyFileInfo& company, Money price, qint32 taxCodeID)
-{
+Money TaxExclusivePrice(const CompanyFileInfo& company, Money price, qint32 taxCodeID) {
     double rate = 0.0;
     for (size_t i = 1; i < company.TaxCodes.size(); ++i) {
         if (company.TaxCodes[i].TaxCodeID == taxCodeID) {
@@ -32,31 +31,34 @@ Money TaxExclusivePrice(const CompanyFileInfo& company, Money price, qint32 taxC
             break;
         }
     }
-    if (!(rate > 0.0)) return price;
+    if (!(rate > 0.0))
+        return price;
     return Money::fromDouble(RoundToPlaces(price.toDouble() * 100.0 / (100.0 + rate), 2));
 }
 
-void LoadItems(AppState& state, QueryRunner& runner, platform::Progress& progress)
-{
+void LoadItems(AppState& state, QueryRunner& runner, platform::Progress& progress) {
     ItemTable& items = state.tables.Items;
     items.clear();
     ProgressThrottle bar(progress);
     bar.setCaption(QStringLiteral("Reading Items ..."));
     bar.show();
 
-    const QString sql =
-        QStringLiteral("SELECT ItemID, ItemNumber, ItemName, ItemDescription, UseDescription, "
-                       "ItemIsSold, ") +
-        QStringLiteral("QuantityOnHand, ValueOnHand, BaseSellingPrice, SellUnitMeasure, "
-                       "PriceIsInclusive, SellTaxCodeID, ") +
-        QStringLiteral("CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, "
-                       "CustomField2, CustomField3 ") +
-        QStringLiteral("FROM MYOB.Items ORDER by ItemID ;");
+    const QString sql = QStringLiteral(
+                            "SELECT ItemID, ItemNumber, ItemName, ItemDescription, UseDescription, "
+                            "ItemIsSold, ") +
+                        QStringLiteral(
+                            "QuantityOnHand, ValueOnHand, BaseSellingPrice, SellUnitMeasure, "
+                            "PriceIsInclusive, SellTaxCodeID, ") +
+                        QStringLiteral(
+                            "CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, "
+                            "CustomField2, CustomField3 ") +
+                        QStringLiteral("FROM MYOB.Items ORDER by ItemID ;");
     auto rs = RunRequiredQuery(runner, sql);
 
     int rowsRead = 0;
     for (; !rs->eof(); rs->moveNext()) {
-        if (rowsRead == 0) bar.setMaximum(rs->rowCount());
+        if (rowsRead == 0)
+            bar.setMaximum(rs->rowCount());
 
         ItemRow item;
         item.ItemID = qint32(rs->integer(QStringLiteral("ItemID")));
@@ -78,7 +80,8 @@ void LoadItems(AppState& state, QueryRunner& runner, platform::Progress& progres
         item.SellUnitMeasure = rs->text(QStringLiteral("SellUnitMeasure"));
         const bool inclusive = rs->text(QStringLiteral("PriceIsInclusive")) == QStringLiteral("Y");
         const qint32 taxCodeID = qint32(rs->integer(QStringLiteral("SellTaxCodeID")));
-        if (inclusive) price = TaxExclusivePrice(state.company, price, taxCodeID);
+        if (inclusive)
+            price = TaxExclusivePrice(state.company, price, taxCodeID);
         item.SellingPrice = price;
         items.append() = std::move(item);
 

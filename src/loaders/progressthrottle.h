@@ -20,8 +20,7 @@ public:
     // `now` gives a monotonic time in milliseconds; the default is the system's steady clock.
     explicit ProgressThrottle(platform::Progress& target, MillisecondSource now = {},
                               qint64 intervalMs = DefaultIntervalMs)
-        : m_target(target), m_now(std::move(now)), m_intervalMs(intervalMs)
-    {
+        : m_target(target), m_now(std::move(now)), m_intervalMs(intervalMs) {
         if (!m_now) {
             m_timer.start();
             m_now = [this] { return m_timer.elapsed(); };
@@ -39,10 +38,10 @@ public:
     void setValue(int value) override { m_target.setValue(value); }
 
     // The first call always goes through; later ones only once the interval has passed.
-    void processEvents() override
-    {
+    void processEvents() override {
         const qint64 now = m_now();
-        if (m_hasRun && now - m_lastRun < m_intervalMs) return;
+        if (m_hasRun && now - m_lastRun < m_intervalMs)
+            return;
         m_hasRun = true;
         m_lastRun = now;
         m_target.processEvents();

@@ -20,44 +20,47 @@ struct SaleTypeInfo {
     std::vector<const char*> columns;  // after SaleID, SaleLineID, LineNumber, JobID
 };
 
-const SaleTypeInfo* FindSaleType(const QString& letter)
-{
+const SaleTypeInfo* FindSaleType(const QString& letter) {
     static const SaleTypeInfo types[] = {
-        {"I", "Item", "MYOB.ItemSaleLines",
+        {"I",
+         "Item",
+         "MYOB.ItemSaleLines",
          {"ItemID", "Quantity", "Description", "TaxExclusiveUnitPrice", "TaxInclusiveUnitPrice",
           "TaxExclusiveTotal", "TaxInclusiveTotal", "CostOfGoodsSoldAmount", "Discount",
           "LocationID"}},
-        {"S", "Service", "MYOB.ServiceSaleLines", {"AccountID", "Description", "TaxExclusiveAmount"}},
+        {"S",
+         "Service",
+         "MYOB.ServiceSaleLines",
+         {"AccountID", "Description", "TaxExclusiveAmount"}},
         {"P", "Professional", "MYOB.ProfessionalSaleLines", {"Description", "TaxExclusiveAmount"}},
-        {"T", "Time Billing", "MYOB.TimeBillingSaleLines",
+        {"T",
+         "Time Billing",
+         "MYOB.TimeBillingSaleLines",
          {"HoursUnits", "Notes", "TaxExclusiveAmount"}},
         {"M", "Miscellaneous", "MYOB.MiscSaleLines", {"TaxExclusiveAmount"}},
     };
     for (const SaleTypeInfo& type : types)
-        if (letter == QLatin1String(type.letter)) return &type;
+        if (letter == QLatin1String(type.letter))
+            return &type;
     return nullptr;
 }
 
-QString EffectiveSaleType(const QString& saleType)
-{
+QString EffectiveSaleType(const QString& saleType) {
     return saleType.isEmpty() ? QStringLiteral("I") : saleType;
 }
 
-QString Description(const std::exception& error)
-{
+QString Description(const std::exception& error) {
     if (const auto* runError = dynamic_cast<const RunError*>(&error))
         return runError->description();
     return QString::fromLocal8Bit(error.what());
 }
 
-void ReportSaleError(platform::Ui& ui, const QString& description)
-{
+void ReportSaleError(platform::Ui& ui, const QString& description) {
     ui.message(QStringLiteral("An error has occurred - ") + description,
                QStringLiteral("Error Message"));
 }
 
-void ReportLineError(platform::Ui& ui, const QString& description)
-{
+void ReportLineError(platform::Ui& ui, const QString& description) {
     ui.message(QStringLiteral("In ReadBasicInvoiceLines ") + QStringLiteral("\r\n") +
                    QStringLiteral("An error has occurred - ") + description,
                QStringLiteral("Error Message"));
@@ -65,8 +68,7 @@ void ReportLineError(platform::Ui& ui, const QString& description)
 
 // Reads one line into `row`; false when the line is not kept.
 bool ReadLine(const AppState& state, QueryRunner& runner, const SaleHeader& sale,
-              const RecordSet& rs, SaleLineRow& row, QString& zeroQuantityNotes)
-{
+              const RecordSet& rs, SaleLineRow& row, QString& zeroQuantityNotes) {
     const QString& type = sale.SaleType;
     row.SaleType = type;
     row.InvoiceStatusID = sale.InvoiceStatusID;
@@ -85,7 +87,8 @@ bool ReadLine(const AppState& state, QueryRunner& runner, const SaleHeader& sale
         const qint32 itemID = qint32(rs.integer(QStringLiteral("ItemID")));
         const ItemTable& items = state.tables.Items;
         const qint32 itemPosition = FindByField(items, &ItemRow::ItemID, itemID, items.count());
-        if (itemPosition < 1) return false;
+        if (itemPosition < 1)
+            return false;
 
         const double quantity = LeadingNumberField(rs, QStringLiteral("Quantity"));
         const Money amount = rs.money(QStringLiteral("TaxInclusiveTotal"));
@@ -127,7 +130,8 @@ bool ReadLine(const AppState& state, QueryRunner& runner, const SaleHeader& sale
             account->text(QStringLiteral("AccountNumber"));
     }
     const Money amount = rs.money(QStringLiteral("TaxExclusiveAmount"));
-    if (amount.isZero()) return false;
+    if (amount.isZero())
+        return false;
     if (type == QStringLiteral("T")) {
         row.Quantity = LeadingNumberField(rs, QStringLiteral("HoursUnits"));
         row.Description = rs.text(QStringLiteral("Notes")).left(40);
@@ -140,8 +144,7 @@ bool ReadLine(const AppState& state, QueryRunner& runner, const SaleHeader& sale
 
 }  // namespace
 
-QString InvoiceSalesSql(const InvoiceSaleQuery& query)
-{
+QString InvoiceSalesSql(const InvoiceSaleQuery& query) {
     QString sql = QStringLiteral("SELECT ");
     for (const char* column :
          {"SaleID, ", "CardRecordID, ", "InvoiceDate, ", "InvoiceNumber, ", "InvoiceTypeID, ",
@@ -150,8 +153,8 @@ QString InvoiceSalesSql(const InvoiceSaleQuery& query)
           "CurrencyID, ", "TransactionExchangeRate "})
         sql += QLatin1String(column);
     sql += QStringLiteral("FROM MYOB.Sales ");
-    sql += QStringLiteral("WHERE InvoiceTypeID = '") + SqlQuoted(EffectiveSaleType(query.SaleType)) +
-           QStringLiteral("' ");
+    sql += QStringLiteral("WHERE InvoiceTypeID = '") +
+           SqlQuoted(EffectiveSaleType(query.SaleType)) + QStringLiteral("' ");
     const QString& status = query.StatusSelector;
     if (status.isEmpty() || status == QStringLiteral("B"))
         sql += QStringLiteral("AND InvoiceStatusID <> 'Q' ");
@@ -167,10 +170,10 @@ QString InvoiceSalesSql(const InvoiceSaleQuery& query)
     return sql;
 }
 
-QString SaleLinesSql(const QString& saleType, qint32 saleID)
-{
+QString SaleLinesSql(const QString& saleType, qint32 saleID) {
     const SaleTypeInfo* type = FindSaleType(saleType);
-    if (!type) return {};
+    if (!type)
+        return {};
     QString sql = QStringLiteral("SELECT ");
     for (const char* column : {"SaleID, ", "SaleLineID, ", "LineNumber, ", "JobID, "})
         sql += QLatin1String(column);
@@ -185,8 +188,7 @@ QString SaleLinesSql(const QString& saleType, qint32 saleID)
 
 void ReadBasicInvoiceLines(const AppState& state, QueryRunner& runner, platform::Ui& ui,
                            const SaleHeader& sale, SaleLineTable& lines,
-                           QString& zeroQuantityNotes)
-{
+                           QString& zeroQuantityNotes) {
     const QString sql = SaleLinesSql(sale.SaleType, sale.SaleID);
     if (sql.isEmpty()) {
         ReportLineError(ui, QStringLiteral("Unknown sale type '%1'").arg(sale.SaleType));
@@ -194,7 +196,8 @@ void ReadBasicInvoiceLines(const AppState& state, QueryRunner& runner, platform:
     }
     // A failed query has been reported by the connection; the sale then has no lines.
     auto rs = runner.RunQuery(sql);
-    if (!rs) return;
+    if (!rs)
+        return;
     for (; !rs->eof(); rs->moveNext()) {
         try {
             SaleLineRow row;
@@ -209,8 +212,7 @@ void ReadBasicInvoiceLines(const AppState& state, QueryRunner& runner, platform:
 void ReadInvoiceSales(AppState& state, QueryRunner& runner, platform::Ui& ui,
                       platform::Progress& progress, const InvoiceSaleQuery& query,
                       const std::vector<QString>& cardGroups, SaleLineTable& lines,
-                      QString& zeroQuantityNotes)
-{
+                      QString& zeroQuantityNotes) {
     lines.clear();
     const QString saleType = EffectiveSaleType(query.SaleType);
     const SaleTypeInfo* type = FindSaleType(saleType);
@@ -231,7 +233,8 @@ void ReadInvoiceSales(AppState& state, QueryRunner& runner, platform::Ui& ui,
     int rowsRead = 0;
     if (rs && rs->rowCount() > 0) {
         for (; !rs->eof(); rs->moveNext()) {
-            if (rowsRead == 0) bar.setMaximum(rs->rowCount());
+            if (rowsRead == 0)
+                bar.setMaximum(rs->rowCount());
             try {
                 SaleHeader sale;
                 sale.SaleType = saleType;
@@ -256,7 +259,8 @@ void ReadInvoiceSales(AppState& state, QueryRunner& runner, platform::Ui& ui,
                     const QString group = size_t(position) < cardGroups.size()
                                               ? cardGroups[size_t(position)]
                                               : QString();
-                    if (group != query.SelectedGroup) taken = false;
+                    if (group != query.SelectedGroup)
+                        taken = false;
                 }
                 if (taken) {
                     sale.CustomerPosition = position;
@@ -265,7 +269,8 @@ void ReadInvoiceSales(AppState& state, QueryRunner& runner, platform::Ui& ui,
                         DateFieldText(*rs, QStringLiteral("PromisedDate"), dateOrder);
                     sale.InvoiceNumber = WithoutLeadingZeros(invoiceNumber);
                     sale.ExchangeRate = rs->real(QStringLiteral("TransactionExchangeRate"));
-                    if (sale.ExchangeRate == 0.0) sale.ExchangeRate = 1.0;
+                    if (sale.ExchangeRate == 0.0)
+                        sale.ExchangeRate = 1.0;
                     sale.OutstandingBalance = rs->money(QStringLiteral("OutstandingBalance"));
                     ReadBasicInvoiceLines(state, runner, ui, sale, lines, zeroQuantityNotes);
                 }
@@ -277,7 +282,8 @@ void ReadInvoiceSales(AppState& state, QueryRunner& runner, platform::Ui& ui,
             bar.processEvents();
         }
     }
-    if (bar.isShown()) bar.close();
+    if (bar.isShown())
+        bar.close();
 
     if (state.settings.Debug.compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0)
         ui.message(QStringLiteral("Read ") + QString::number(lines.count()) +

@@ -8,30 +8,37 @@ namespace qm {
 
 namespace {
 
-QDate SqlDate(const QString& text)
-{
+QDate SqlDate(const QString& text) {
     return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
-void Age(CardRow& card, Money amount, const QDate& saleDate, const QDate& periodEnd)
-{
+void Age(CardRow& card, Money amount, const QDate& saleDate, const QDate& periodEnd) {
     switch (AgeingBucket(saleDate, periodEnd)) {
-    case 1: card.Current += amount; break;
-    case 2: card.Month1 += amount; break;
-    case 3: card.Month2 += amount; break;
-    default: card.Month3Plus += amount; break;
+        case 1:
+            card.Current += amount;
+            break;
+        case 2:
+            card.Month1 += amount;
+            break;
+        case 3:
+            card.Month2 += amount;
+            break;
+        default:
+            card.Month3Plus += amount;
+            break;
     }
 }
 
 }  // namespace
 
-int AgeingBucket(const QDate& saleDate, const QDate& periodEnd)
-{
-    if (!saleDate.isValid() || !periodEnd.isValid()) return 4;
+int AgeingBucket(const QDate& saleDate, const QDate& periodEnd) {
+    if (!saleDate.isValid() || !periodEnd.isValid())
+        return 4;
     int year = periodEnd.year();
     int month = periodEnd.month();
     for (int bucket = 1; bucket <= 3; ++bucket) {
-        if (saleDate.year() == year && saleDate.month() == month) return bucket;
+        if (saleDate.year() == year && saleDate.month() == month)
+            return bucket;
         if (--month < 1) {
             month = 12;
             --year;
@@ -40,26 +47,41 @@ int AgeingBucket(const QDate& saleDate, const QDate& periodEnd)
     return 4;
 }
 
-QString StatementSalesSql(const Settings& settings, const QString& periodToSql)
-{
+QString StatementSalesSql(const Settings& settings, const QString& periodToSql) {
     QString sql = QStringLiteral("SELECT ") +
-                  QStringLiteral("SaleID, CardRecordID, InvoiceDate, InvoiceNumber, "
-                                 "InvoiceTypeID, InvoiceStatusID, ") +
-                  QStringLiteral("CustomerPONumber, OutstandingBalance, Comment, Memo, "
-                                 "CurrencyID, TransactionExchangeRate ");
+                  QStringLiteral(
+                      "SaleID, CardRecordID, InvoiceDate, InvoiceNumber, "
+                      "InvoiceTypeID, InvoiceStatusID, ") +
+                  QStringLiteral(
+                      "CustomerPONumber, OutstandingBalance, Comment, Memo, "
+                      "CurrencyID, TransactionExchangeRate ");
     sql += QStringLiteral("FROM MYOB.Sales WHERE InvoiceDate <= '") + SqlQuoted(periodToSql) +
            QStringLiteral("' ");
     switch (settings.InvoiceType) {
-    case 1: sql += QStringLiteral("AND InvoiceTypeID = 'I' "); break;
-    case 2: sql += QStringLiteral("AND InvoiceTypeID = 'S' "); break;
-    case 3: sql += QStringLiteral("AND InvoiceTypeID = 'P' "); break;
-    case 4: sql += QStringLiteral("AND InvoiceTypeID = 'T' "); break;
-    default: break;
+        case 1:
+            sql += QStringLiteral("AND InvoiceTypeID = 'I' ");
+            break;
+        case 2:
+            sql += QStringLiteral("AND InvoiceTypeID = 'S' ");
+            break;
+        case 3:
+            sql += QStringLiteral("AND InvoiceTypeID = 'P' ");
+            break;
+        case 4:
+            sql += QStringLiteral("AND InvoiceTypeID = 'T' ");
+            break;
+        default:
+            break;
     }
     switch (settings.InvoiceStatus) {
-    case 1: sql += QStringLiteral("AND OutstandingBalance <> 0 "); break;
-    case 3: sql += QStringLiteral("AND OutstandingBalance = 0 "); break;
-    default: break;
+        case 1:
+            sql += QStringLiteral("AND OutstandingBalance <> 0 ");
+            break;
+        case 3:
+            sql += QStringLiteral("AND OutstandingBalance = 0 ");
+            break;
+        default:
+            break;
     }
     sql += QStringLiteral("AND InvoiceStatusID <> 'OR' and InvoiceStatusID <> 'Q' ");
     sql += QStringLiteral(" ;");
@@ -68,8 +90,7 @@ QString StatementSalesSql(const Settings& settings, const QString& periodToSql)
 
 void LoadSales(AppState& state, QueryRunner& runner, platform::Progress& progress,
                const QString& periodFromSql, const QString& periodToSql,
-               StatementSaleTable& sales)
-{
+               StatementSaleTable& sales) {
     sales.clear();
     auto rs = RunRequiredQuery(runner, StatementSalesSql(state.settings, periodToSql));
 
@@ -102,7 +123,8 @@ void LoadSales(AppState& state, QueryRunner& runner, platform::Progress& progres
                 !saleDate.isValid() || (periodStart.isValid() && saleDate < periodStart);
             if (broughtForward) {
                 card.BroughtForward += balance;
-                if (state.settings.PrintBalForward) Age(card, balance, saleDate, periodEnd);
+                if (state.settings.PrintBalForward)
+                    Age(card, balance, saleDate, periodEnd);
             } else {
                 StatementSaleRow& sale = sales.append();
                 sale.CardPosition = position;
@@ -119,7 +141,8 @@ void LoadSales(AppState& state, QueryRunner& runner, platform::Progress& progres
         bar.setValue(rowsRead);
         bar.processEvents();
     }
-    if (bar.isShown()) bar.close();
+    if (bar.isShown())
+        bar.close();
 }
 
 }  // namespace qm

@@ -22,8 +22,7 @@ QString StatementSalesSql(const Settings& settings, const QString& periodToSql);
 // `sales` is emptied first; the card accumulators are only added to. A failed query raises
 // QueryFailed.
 void LoadSales(AppState& state, QueryRunner& runner, platform::Progress& progress,
-               const QString& periodFromSql, const QString& periodToSql,
-               StatementSaleTable& sales);
+               const QString& periodFromSql, const QString& periodToSql, StatementSaleTable& sales);
 
 // The ageing bucket of a sale dated `saleDate` for a period ending in the month of
 // `periodEnd`: 1 same month, 2 one month before, 3 two months before, 4 anything else

@@ -16,17 +16,28 @@
 namespace qm::testing {
 
 // Field values for record sets built in tests.
-inline FieldValue Null() { return FieldValue(); }
-inline FieldValue Text(const QString& v) { return FieldValue::text(v); }
-inline FieldValue Int(qint64 v) { return FieldValue::integer(v); }
-inline FieldValue Real(double v) { return FieldValue::real(v); }
-inline FieldValue Cash(const char* v) { return FieldValue::money(*Money::parse(QString::fromLatin1(v))); }
-inline FieldValue Day(int y, int m, int d) { return FieldValue::date(QDate(y, m, d)); }
+inline FieldValue Null() {
+    return FieldValue();
+}
+inline FieldValue Text(const QString& v) {
+    return FieldValue::text(v);
+}
+inline FieldValue Int(qint64 v) {
+    return FieldValue::integer(v);
+}
+inline FieldValue Real(double v) {
+    return FieldValue::real(v);
+}
+inline FieldValue Cash(const char* v) {
+    return FieldValue::money(*Money::parse(QString::fromLatin1(v)));
+}
+inline FieldValue Day(int y, int m, int d) {
+    return FieldValue::date(QDate(y, m, d));
+}
 
 inline RecordSet MakeRecordSet(const QStringList& columns,
                                std::vector<std::vector<FieldValue>> rows = {},
-                               const QString& dateOrder = QStringLiteral("DMY"))
-{
+                               const QString& dateOrder = QStringLiteral("DMY")) {
     return RecordSet(columns, std::move(rows), dateOrder);
 }
 
@@ -42,8 +53,7 @@ public:
     void answer(const QString& sql, RecordSet result) { answers.insert(sql, std::move(result)); }
     void fail(const QString& sql) { answers.insert(sql, std::nullopt); }
 
-    std::unique_ptr<RecordSet> RunQuery(const QString& sql) override
-    {
+    std::unique_ptr<RecordSet> RunQuery(const QString& sql) override {
         queries << sql;
         std::optional<RecordSet> result;
         if (const auto it = answers.constFind(sql); it != answers.constEnd())
@@ -52,16 +62,17 @@ public:
             result = handler(sql);
         else
             result = RecordSet();
-        if (!result) return nullptr;
+        if (!result)
+            return nullptr;
         return std::make_unique<RecordSet>(*result);
     }
 
     // How many recorded queries start with `prefix`.
-    int countStartingWith(const QString& prefix) const
-    {
+    int countStartingWith(const QString& prefix) const {
         int n = 0;
         for (const QString& q : queries)
-            if (q.startsWith(prefix)) ++n;
+            if (q.startsWith(prefix))
+                ++n;
         return n;
     }
 };

@@ -12,11 +12,11 @@ using namespace qm::testing;
 
 namespace {
 
-QString AddressSql(qint32 id, int location)
-{
-    return QStringLiteral("SELECT CardRecordID, Location, StreetLine1, StreetLine2, StreetLine3, "
-                          "StreetLine4, City, State, Postcode FROM MYOB.Address WHERE "
-                          "CardRecordID = %1 AND Location = %2 ;")
+QString AddressSql(qint32 id, int location) {
+    return QStringLiteral(
+               "SELECT CardRecordID, Location, StreetLine1, StreetLine2, StreetLine3, "
+               "StreetLine4, City, State, Postcode FROM MYOB.Address WHERE "
+               "CardRecordID = %1 AND Location = %2 ;")
         .arg(id)
         .arg(location);
 }
@@ -26,8 +26,7 @@ const QStringList kAddressColumns = {
     QStringLiteral("StreetLine2"),  QStringLiteral("StreetLine3"), QStringLiteral("StreetLine4"),
     QStringLiteral("City"),         QStringLiteral("State"),       QStringLiteral("Postcode")};
 
-RecordSet CustomLists(std::vector<std::vector<FieldValue>> rows)
-{
+RecordSet CustomLists(std::vector<std::vector<FieldValue>> rows) {
     return MakeRecordSet({QStringLiteral("CustomListID"), QStringLiteral("CustomListText"),
                           QStringLiteral("CustomListNumber"), QStringLiteral("CustomListName"),
                           QStringLiteral("CustomListType")},
@@ -38,8 +37,7 @@ RecordSet CustomLists(std::vector<std::vector<FieldValue>> rows)
 
 // ---- Custom lists ----
 
-TEST(LoadCustomLists, KeepsEveryValueWithItsTypeLetterAndAnEmptyLetterForOtherKinds)
-{
+TEST(LoadCustomLists, KeepsEveryValueWithItsTypeLetterAndAnEmptyLetterForOtherKinds) {
     FakeQueryRunner runner;
     runner.answer(kCustomListsSql,
                   CustomLists({{Int(7), Text("North"), Int(1), Text("Group"), Text("Customer")},
@@ -70,8 +68,7 @@ TEST(LoadCustomLists, KeepsEveryValueWithItsTypeLetterAndAnEmptyLetterForOtherKi
     EXPECT_EQ(table[5].TypeLetter, QString());
 }
 
-TEST(LoadCustomLists, FilterKeepsOneKindAndAnEmptyFileGivesNoEntries)
-{
+TEST(LoadCustomLists, FilterKeepsOneKindAndAnEmptyFileGivesNoEntries) {
     FakeQueryRunner runner;
     runner.answer(kCustomListsSql,
                   CustomLists({{Int(1), Text("A"), Int(1), Text("G"), Text("Customer")},
@@ -91,8 +88,7 @@ TEST(LoadCustomLists, FilterKeepsOneKindAndAnEmptyFileGivesNoEntries)
     EXPECT_TRUE(loaded);
 }
 
-TEST(LoadCustomLists, FailedQueryRaisesToTheRun)
-{
+TEST(LoadCustomLists, FailedQueryRaisesToTheRun) {
     FakeQueryRunner runner;
     runner.fail(kCustomListsSql);
     CustomListTable table;
@@ -106,8 +102,7 @@ TEST(LoadCustomLists, FailedQueryRaisesToTheRun)
 
 class CardsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         state = MakeState();
         // List 1 holds groups, list 2 business types. Key 10 is used by both lists.
         AddListValue(state, 10, QStringLiteral("Northern"), 1);
@@ -117,8 +112,7 @@ protected:
         AddListValue(state, 13, QStringLiteral("merchant"), 2);
     }
 
-    void load(std::vector<std::vector<FieldValue>> rows)
-    {
+    void load(std::vector<std::vector<FieldValue>> rows) {
         runner.answer(kCardsSql, MakeRecordSet(kCardColumns, std::move(rows)));
         LoadCards(state, runner, progress);
     }
@@ -128,8 +122,7 @@ protected:
     RecordingProgress progress;
 };
 
-TEST_F(CardsTest, KeepsCustomersAndDropsInactiveShopsButNotInactiveHeadOfficesOrMerchants)
-{
+TEST_F(CardsTest, KeepsCustomersAndDropsInactiveShopsButNotInactiveHeadOfficesOrMerchants) {
     struct Case {
         qint64 id;
         const char* type;
@@ -180,19 +173,18 @@ TEST_F(CardsTest, KeepsCustomersAndDropsInactiveShopsButNotInactiveHeadOfficesOr
     EXPECT_FALSE(progress.shown);
 }
 
-TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses)
-{
-    runner.answer(AddressSql(5, 1), MakeRecordSet(kAddressColumns,
-                                                  {{Int(5), Int(1), Text("1 Main St"), Null(),
-                                                    Null(), Null(), Text("Town"), Null(),
-                                                    Text("1234")}}));
-    runner.answer(AddressSql(5, 2), MakeRecordSet(kAddressColumns,
-                                                  {{Int(5), Int(2), Text("PO Box 9"), Text(""),
-                                                    Text(""), Text(""), Text(""), Text(""),
-                                                    Text("")}}));
-    auto record = CardRecord(5, QStringLiteral("C"), QStringLiteral("Corner Store"),
-                             QStringLiteral("N"), 10, 12, QStringLiteral("*None"),
-                             QStringLiteral("Deliver round the back"));
+TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses) {
+    runner.answer(
+        AddressSql(5, 1),
+        MakeRecordSet(kAddressColumns, {{Int(5), Int(1), Text("1 Main St"), Null(), Null(), Null(),
+                                         Text("Town"), Null(), Text("1234")}}));
+    runner.answer(
+        AddressSql(5, 2),
+        MakeRecordSet(kAddressColumns, {{Int(5), Int(2), Text("PO Box 9"), Text(""), Text(""),
+                                         Text(""), Text(""), Text(""), Text("")}}));
+    auto record =
+        CardRecord(5, QStringLiteral("C"), QStringLiteral("Corner Store"), QStringLiteral("N"), 10,
+                   12, QStringLiteral("*None"), QStringLiteral("Deliver round the back"));
     auto nulls = CardRecord(6, QStringLiteral("C"), QString(), QStringLiteral("N"), 0, 0);
     for (size_t i = 2; i < nulls.size(); ++i) nulls[i] = Null();
     load({record, nulls});
@@ -213,13 +205,11 @@ TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses)
     // A card whose columns are all NULL is still a stored card with empty values.
     EXPECT_EQ(state.tables.Cards[2].CardRecordID, 6);
     EXPECT_EQ(state.tables.Cards[2].Name, QString());
-    EXPECT_EQ(runner.queries,
-              (QStringList{kCardsSql, AddressSql(5, 1), AddressSql(5, 2), AddressSql(6, 1),
-                           AddressSql(6, 2)}));
+    EXPECT_EQ(runner.queries, (QStringList{kCardsSql, AddressSql(5, 1), AddressSql(5, 2),
+                                           AddressSql(6, 1), AddressSql(6, 2)}));
 }
 
-TEST_F(CardsTest, NoCardsLeavesTheFlagClearAndTheProgressUp)
-{
+TEST_F(CardsTest, NoCardsLeavesTheFlagClearAndTheProgressUp) {
     state.tables.CardsLoaded = true;
     load({});
     EXPECT_EQ(state.tables.Cards.count(), 0);
@@ -229,8 +219,7 @@ TEST_F(CardsTest, NoCardsLeavesTheFlagClearAndTheProgressUp)
     EXPECT_LT(FindCard(state.tables.Cards, 5), 1);
 }
 
-TEST_F(CardsTest, FailedQueryRaisesAndLeavesNoStaleTable)
-{
+TEST_F(CardsTest, FailedQueryRaisesAndLeavesNoStaleTable) {
     load({CardRecord(1, QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("N"), 0, 0)});
     ASSERT_TRUE(state.tables.CardsLoaded);
     FakeQueryRunner failing;
@@ -240,8 +229,7 @@ TEST_F(CardsTest, FailedQueryRaisesAndLeavesNoStaleTable)
     EXPECT_FALSE(state.tables.CardsLoaded);
 }
 
-TEST_F(CardsTest, FailedAddressQueryRaisesToTheRun)
-{
+TEST_F(CardsTest, FailedAddressQueryRaisesToTheRun) {
     runner.fail(AddressSql(1, 2));
     EXPECT_THROW(
         load({CardRecord(1, QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("N"), 0, 0)}),
@@ -249,8 +237,7 @@ TEST_F(CardsTest, FailedAddressQueryRaisesToTheRun)
     EXPECT_FALSE(state.tables.CardsLoaded);
 }
 
-TEST_F(CardsTest, GroupAndBusinessTypeComeFromTheirListsWithTheLastValueWinning)
-{
+TEST_F(CardsTest, GroupAndBusinessTypeComeFromTheirListsWithTheLastValueWinning) {
     AddListValue(state, 10, QStringLiteral("Northern Region"), 1);  // same key again
     load({CardRecord(1, QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("N"), 10, 11),
           CardRecord(2, QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("N"), 77, 0)});
@@ -268,8 +255,7 @@ TEST_F(CardsTest, GroupAndBusinessTypeComeFromTheirListsWithTheLastValueWinning)
     EXPECT_EQ(CardBusinessType(state, 1), QString());
 }
 
-TEST_F(CardsTest, NotesStandInForTheBusinessTypeListWhenItsNumberIsFour)
-{
+TEST_F(CardsTest, NotesStandInForTheBusinessTypeListWhenItsNumberIsFour) {
     state.settings.StoreBoxNbr = 4;
     state.settings.HeadOfficeText = QStringLiteral("Head Office");
     load({CardRecord(1, QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("Y"), 10, 11,
@@ -286,8 +272,7 @@ TEST_F(CardsTest, NotesStandInForTheBusinessTypeListWhenItsNumberIsFour)
     EXPECT_EQ(CardBusinessType(state, 1), QStringLiteral("HEAD OFFICE"));
 }
 
-TEST(FindCard, HalvesOverTheStoredPositions)
-{
+TEST(FindCard, HalvesOverTheStoredPositions) {
     AppState state = MakeState();
     for (qint32 id : {3, 8, 15, 16, 40, 41, 1000}) AddCard(state, id, QString());
     const CardTable& cards = state.tables.Cards;
@@ -298,8 +283,7 @@ TEST(FindCard, HalvesOverTheStoredPositions)
 
 // ---- Addresses, e-mail and notes ----
 
-TEST(LoadAddress, LocalityLineAndSinglePassCompaction)
-{
+TEST(LoadAddress, LocalityLineAndSinglePassCompaction) {
     struct Case {
         const char* name;
         std::vector<FieldValue> streetsAndLocality;  // StreetLine1..4, City, State, Postcode
@@ -324,7 +308,9 @@ TEST(LoadAddress, LocalityLineAndSinglePassCompaction)
         {"streets 2 and 4 keep a gap",
          {Text(""), Text("b"), Text(""), Text("d"), Text(""), Text(""), Text("")},
          {"b", "", "d", "", ""}},
-        {"all empty", {Null(), Null(), Null(), Null(), Null(), Null(), Null()}, {"", "", "", "", ""}},
+        {"all empty",
+         {Null(), Null(), Null(), Null(), Null(), Null(), Null()},
+         {"", "", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,12 +321,12 @@ TEST(LoadAddress, LocalityLineAndSinglePassCompaction)
         const FiveLineAddress lines = LoadAddress(runner, 42, 2);
         EXPECT_EQ(runner.queries, QStringList{AddressSql(42, 2)});
         EXPECT_EQ(lines[0], QString());
-        for (int i = 1; i <= 5; ++i) EXPECT_EQ(lines[size_t(i)], QLatin1String(c.expected[size_t(i) - 1])) << i;
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_EQ(lines[size_t(i)], QLatin1String(c.expected[size_t(i) - 1])) << i;
     }
 }
 
-TEST(LoadAddress, MissingAddressGivesFiveEmptyLinesAndFailureRaises)
-{
+TEST(LoadAddress, MissingAddressGivesFiveEmptyLinesAndFailureRaises) {
     FakeQueryRunner runner;
     const FiveLineAddress lines = LoadAddress(runner, 7, 1);
     for (const QString& line : lines) EXPECT_TRUE(line.isEmpty());
@@ -348,8 +334,7 @@ TEST(LoadAddress, MissingAddressGivesFiveEmptyLinesAndFailureRaises)
     EXPECT_THROW(LoadAddress(runner, 7, 1), QueryFailed);
 }
 
-TEST(LoadEmail, TakesTheFirstAddressEmailOrLeavesTheCallersText)
-{
+TEST(LoadEmail, TakesTheFirstAddressEmailOrLeavesTheCallersText) {
     const QString sql = QStringLiteral(
         "SELECT CardRecordID, Email FROM MYOB.Address WHERE CardRecordID = 31 AND Location = 1 ;");
     FakeQueryRunner runner;
@@ -364,8 +349,7 @@ TEST(LoadEmail, TakesTheFirstAddressEmailOrLeavesTheCallersText)
     EXPECT_EQ(email, QStringLiteral("orders@shop.example"));
 }
 
-TEST(LoadEmailSubject, QuotedTextAfterTheMarker)
-{
+TEST(LoadEmailSubject, QuotedTextAfterTheMarker) {
     const struct {
         const char* notes;
         const char* subject;
@@ -379,8 +363,8 @@ TEST(LoadEmailSubject, QuotedTextAfterTheMarker)
         {"EMAIL SUBJECT \"\"", ""},
         {"", ""},
     };
-    const QString sql = QStringLiteral(
-        "SELECT CardRecordID, Notes FROM MYOB.Customers WHERE CardRecordID = 9 ;");
+    const QString sql =
+        QStringLiteral("SELECT CardRecordID, Notes FROM MYOB.Customers WHERE CardRecordID = 9 ;");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notes);
         FakeQueryRunner runner;
@@ -397,8 +381,7 @@ TEST(LoadEmailSubject, QuotedTextAfterTheMarker)
     EXPECT_EQ(LoadEmailSubject(nullNotes, 9), QString());
 }
 
-TEST(PositionTable, OnlyStoredPositionsAreAddressed)
-{
+TEST(PositionTable, OnlyStoredPositionsAreAddressed) {
     CardTable cards;
     EXPECT_THROW(cards[0], RunError);
     cards.append().CardRecordID = 4;

@@ -16,11 +16,11 @@ const QString kItemsSql = QStringLiteral(
     "SellTaxCodeID, CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, CustomField2, "
     "CustomField3 FROM MYOB.Items ORDER by ItemID ;");
 
-QString PricesSql(qint32 id)
-{
-    return QStringLiteral("SELECT ItemID, QuantityBreak, QuantityBreakAmount, PriceLevelNameID, "
-                          "SellingPrice, PriceIsInclusive FROM MYOB.ItemPrices WHERE ItemID = "
-                          "%1 ;")
+QString PricesSql(qint32 id) {
+    return QStringLiteral(
+               "SELECT ItemID, QuantityBreak, QuantityBreakAmount, PriceLevelNameID, "
+               "SellingPrice, PriceIsInclusive FROM MYOB.ItemPrices WHERE ItemID = "
+               "%1 ;")
         .arg(id);
 }
 
@@ -38,25 +38,37 @@ const QStringList kItemColumns = {
 std::vector<FieldValue> ItemRecord(qint64 id, const QString& number, FieldValue price,
                                    const QString& inclusive, qint64 taxCode,
                                    const QString& useDescription = QStringLiteral("N"),
-                                   const QString& description = QString())
-{
-    return {Int(id),          Text(number),          Text(QStringLiteral("Name %1").arg(id)),
-            Text(description), Text(useDescription), Text(QStringLiteral("Y")),
-            Real(3.0),        Cash("12.00"),         price,
-            Text("Ea"),       Text(inclusive),       Int(taxCode),
-            Int(1),           Int(2),                Int(3),
-            Text("9400000000001"), Text("1 EA = 0.45"), Null()};
+                                   const QString& description = QString()) {
+    return {Int(id),
+            Text(number),
+            Text(QStringLiteral("Name %1").arg(id)),
+            Text(description),
+            Text(useDescription),
+            Text(QStringLiteral("Y")),
+            Real(3.0),
+            Cash("12.00"),
+            price,
+            Text("Ea"),
+            Text(inclusive),
+            Int(taxCode),
+            Int(1),
+            Int(2),
+            Int(3),
+            Text("9400000000001"),
+            Text("1 EA = 0.45"),
+            Null()};
 }
 
-const QStringList kPriceColumns = {QStringLiteral("ItemID"),        QStringLiteral("QuantityBreak"),
+const QStringList kPriceColumns = {QStringLiteral("ItemID"),
+                                   QStringLiteral("QuantityBreak"),
                                    QStringLiteral("QuantityBreakAmount"),
-                                   QStringLiteral("PriceLevelNameID"), QStringLiteral("SellingPrice"),
+                                   QStringLiteral("PriceLevelNameID"),
+                                   QStringLiteral("SellingPrice"),
                                    QStringLiteral("PriceIsInclusive")};
 
 class ItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         state = MakeState();
         // Tax codes: id 5 at 15 %, id 6 at 0 %; id 5 again further down never counts.
         state.company.TaxCodes[1] = {5, QStringLiteral("GST"), 0, 0, M("15")};
@@ -71,8 +83,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ItemsTest, BasePricesWithTaxInclusiveConversion)
-{
+TEST_F(ItemsTest, BasePricesWithTaxInclusiveConversion) {
     struct Case {
         FieldValue price;
         const char* inclusive;
@@ -111,15 +122,13 @@ TEST_F(ItemsTest, BasePricesWithTaxInclusiveConversion)
     EXPECT_TRUE(progress.shown);  // left up for the invoice run
 }
 
-TEST_F(ItemsTest, NumbersDescriptionsAndFields)
-{
+TEST_F(ItemsTest, NumbersDescriptionsAndFields) {
     const QString sixty = QString(20, u'a') + QString(20, u'b') + QString(20, u'c');
     runner.answer(kItemsSql,
-                  MakeRecordSet(kItemColumns,
-                                {ItemRecord(3, QStringLiteral("AB-1   "), Cash("1"), "N", 0,
-                                            QStringLiteral("Y"), sixty),
-                                 ItemRecord(8, QStringLiteral(" X 2 "), Cash("1"), "N", 0,
-                                            QStringLiteral("N"), sixty)}));
+                  MakeRecordSet(kItemColumns, {ItemRecord(3, QStringLiteral("AB-1   "), Cash("1"),
+                                                          "N", 0, QStringLiteral("Y"), sixty),
+                                               ItemRecord(8, QStringLiteral(" X 2 "), Cash("1"),
+                                                          "N", 0, QStringLiteral("N"), sixty)}));
     LoadItems(state, runner, progress);
     ASSERT_EQ(state.tables.Items.count(), 2);
     const ItemRow& first = state.tables.Items[1];
@@ -136,24 +145,25 @@ TEST_F(ItemsTest, NumbersDescriptionsAndFields)
     EXPECT_EQ(second.Description, QStringLiteral("Name 8"));
 }
 
-TEST_F(ItemsTest, LevelPriceIsTheLastQuantityBreakOneRowOfTheLevel)
-{
+TEST_F(ItemsTest, LevelPriceIsTheLastQuantityBreakOneRowOfTheLevel) {
     state.settings.BasePriceLevel = QStringLiteral("C");
-    runner.answer(kItemsSql,
-                  MakeRecordSet(kItemColumns, {ItemRecord(1, "A", Cash("50"), "N", 0),
-                                               ItemRecord(2, "B", Cash("50"), "Y", 5),
-                                               ItemRecord(3, "C", Cash("50"), "N", 0)}));
-    runner.answer(PricesSql(1), MakeRecordSet(kPriceColumns,
-                                              {{Int(1), Int(1), Real(0), Text("PLA"), Cash("20"), Text("N")},
-                                               {Int(1), Int(1), Real(0), Text("PLC"), Cash("12"), Text("N")},
-                                               {Int(1), Int(10), Real(10), Text("PLC"), Cash("9"), Text("N")},
-                                               {Int(1), Text("1"), Real(0), Text("PLC"), Cash("11.50"), Text("N")},
-                                               {Int(1), Int(1), Real(0), Text("PL"), Cash("99"), Text("N")}}));
+    runner.answer(kItemsSql, MakeRecordSet(kItemColumns, {ItemRecord(1, "A", Cash("50"), "N", 0),
+                                                          ItemRecord(2, "B", Cash("50"), "Y", 5),
+                                                          ItemRecord(3, "C", Cash("50"), "N", 0)}));
+    runner.answer(
+        PricesSql(1),
+        MakeRecordSet(kPriceColumns,
+                      {{Int(1), Int(1), Real(0), Text("PLA"), Cash("20"), Text("N")},
+                       {Int(1), Int(1), Real(0), Text("PLC"), Cash("12"), Text("N")},
+                       {Int(1), Int(10), Real(10), Text("PLC"), Cash("9"), Text("N")},
+                       {Int(1), Text("1"), Real(0), Text("PLC"), Cash("11.50"), Text("N")},
+                       {Int(1), Int(1), Real(0), Text("PL"), Cash("99"), Text("N")}}));
     // The item decides the tax conversion, not the price row's own flag.
-    runner.answer(PricesSql(2), MakeRecordSet(kPriceColumns,
-                                              {{Int(2), Int(1), Real(0), Text("PLC"), Cash("115"), Text("N")}}));
-    runner.answer(PricesSql(3), MakeRecordSet(kPriceColumns,
-                                              {{Int(3), Int(10), Real(0), Text("PLC"), Cash("7"), Text("Y")}}));
+    runner.answer(PricesSql(2), MakeRecordSet(kPriceColumns, {{Int(2), Int(1), Real(0), Text("PLC"),
+                                                               Cash("115"), Text("N")}}));
+    runner.answer(PricesSql(3),
+                  MakeRecordSet(kPriceColumns,
+                                {{Int(3), Int(10), Real(0), Text("PLC"), Cash("7"), Text("Y")}}));
     LoadItems(state, runner, progress);
 
     EXPECT_EQ(runner.queries, (QStringList{kItemsSql, PricesSql(1), PricesSql(2), PricesSql(3)}));
@@ -163,8 +173,7 @@ TEST_F(ItemsTest, LevelPriceIsTheLastQuantityBreakOneRowOfTheLevel)
     EXPECT_EQ(state.tables.Items[3].SellingPrice, M("0"));
 }
 
-TEST_F(ItemsTest, FailedQueriesRaiseToTheRun)
-{
+TEST_F(ItemsTest, FailedQueriesRaiseToTheRun) {
     runner.fail(kItemsSql);
     EXPECT_THROW(LoadItems(state, runner, progress), QueryFailed);
     EXPECT_EQ(state.tables.Items.count(), 0);
@@ -176,8 +185,7 @@ TEST_F(ItemsTest, FailedQueriesRaiseToTheRun)
     EXPECT_THROW(LoadItems(state, prices, progress), QueryFailed);
 }
 
-TEST(TaxExclusivePrice, FirstMatchingCodeAmongTheTwentyGivesTheRate)
-{
+TEST(TaxExclusivePrice, FirstMatchingCodeAmongTheTwentyGivesTheRate) {
     CompanyFileInfo company;
     company.TaxCodes[20] = {7, QStringLiteral("LAST"), 0, 0, M("12.5")};
     EXPECT_EQ(TaxExclusivePrice(company, M("112.50"), 7), M("100"));

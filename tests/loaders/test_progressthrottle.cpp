@@ -8,8 +8,7 @@
 using namespace qm;
 using namespace qm::testing;
 
-TEST(ProgressThrottle, ValuesPassEveryTimeEventsOncePerInterval)
-{
+TEST(ProgressThrottle, ValuesPassEveryTimeEventsOncePerInterval) {
     RecordingProgress window;
     qint64 now = 1000;
     ProgressThrottle throttle(window, [&now] { return now; });
@@ -41,8 +40,7 @@ TEST(ProgressThrottle, ValuesPassEveryTimeEventsOncePerInterval)
     EXPECT_FALSE(window.shown);
 }
 
-TEST(ProgressThrottle, DefaultClockIsMonotonicAndLetsTheFirstCallThrough)
-{
+TEST(ProgressThrottle, DefaultClockIsMonotonicAndLetsTheFirstCallThrough) {
     RecordingProgress window;
     ProgressThrottle throttle(window);
     for (int i = 0; i < 1000; ++i) throttle.processEvents();

@@ -12,8 +12,8 @@
 #include "loaders/salelines.h"
 #include "loaders/sales.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace qm;
 using namespace qm::testing;
@@ -91,8 +91,7 @@ INSERT INTO ItemSaleLines VALUES (10, 5, 2, 0, 200, 1, 'Pears again', 4, 4.6, '4
 
 class FixtureCompany : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         const QString driver = SqliteOdbcDriverName();
         ASSERT_FALSE(driver.isEmpty()) << "the SQLite ODBC driver is not installed";
@@ -112,8 +111,7 @@ protected:
             << (ui.messages().empty() ? "" : ui.messages()[0].text.toStdString());
     }
 
-    void loadCardsAndLists()
-    {
+    void loadCardsAndLists() {
         LoadCustomLists(*file, QString(), state.tables.CustomLists, state.tables.CustomListsLoaded);
         LoadCards(state, *file, progress);
     }
@@ -127,8 +125,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FixtureCompany, CardsWithKindsAddressesAndEmailDetails)
-{
+TEST_F(FixtureCompany, CardsWithKindsAddressesAndEmailDetails) {
     loadCardsAndLists();
     ASSERT_TRUE(ui.messages().empty()) << ui.messages()[0].text.toStdString();
     EXPECT_EQ(state.tables.CustomLists.count(), 6);
@@ -162,12 +159,12 @@ TEST_F(FixtureCompany, CardsWithKindsAddressesAndEmailDetails)
     EXPECT_EQ(LoadEmailSubject(*file, 7), QString());
 }
 
-TEST_F(FixtureCompany, ItemsAtTheBasePriceAndAtALevel)
-{
+TEST_F(FixtureCompany, ItemsAtTheBasePriceAndAtALevel) {
     LoadItems(state, *file, progress);
     ASSERT_EQ(state.tables.Items.count(), 2);
     EXPECT_EQ(state.tables.Items[1].ItemNumber, QStringLiteral("APL-1"));
-    EXPECT_EQ(state.tables.Items[1].Description, QStringLiteral("Apples, red, per kilogram, from the orch"));
+    EXPECT_EQ(state.tables.Items[1].Description,
+              QStringLiteral("Apples, red, per kilogram, from the orch"));
     EXPECT_EQ(state.tables.Items[1].SellingPrice, M("100"));
     EXPECT_EQ(state.tables.Items[2].SellingPrice, M("4"));
     EXPECT_EQ(state.tables.Items[2].CustomField2, QStringLiteral("1 EA = 0.45"));
@@ -178,8 +175,7 @@ TEST_F(FixtureCompany, ItemsAtTheBasePriceAndAtALevel)
     EXPECT_EQ(state.tables.Items[2].SellingPrice, M("0"));   // no level C price
 }
 
-TEST_F(FixtureCompany, JanuaryStatementSales)
-{
+TEST_F(FixtureCompany, JanuaryStatementSales) {
     loadCardsAndLists();
     state.settings.InvoiceType = 1;
     state.settings.InvoiceStatus = 1;
@@ -195,16 +191,15 @@ TEST_F(FixtureCompany, JanuaryStatementSales)
     EXPECT_EQ(sales[1].CustomerPONumber, QStringLiteral("4501"));
     EXPECT_EQ(sales[1].OutstandingBalance, M("23"));
     const CardRow& shop = state.tables.Cards[2];
-    EXPECT_EQ(shop.BroughtForward, M("18.50"));   // 11.50 + 5 + 2
-    EXPECT_EQ(shop.Current, M("43.70"));          // 23 + 20.70
+    EXPECT_EQ(shop.BroughtForward, M("18.50"));  // 11.50 + 5 + 2
+    EXPECT_EQ(shop.Current, M("43.70"));         // 23 + 20.70
     EXPECT_EQ(shop.Month1, M("11.50"));
     EXPECT_EQ(shop.Month2, M("5"));
     EXPECT_EQ(shop.Month3Plus, M("2"));
     EXPECT_EQ(state.tables.Cards[4].Current, M("7"));
 }
 
-TEST_F(FixtureCompany, InvoiceSaleLinesOfOneGroup)
-{
+TEST_F(FixtureCompany, InvoiceSaleLinesOfOneGroup) {
     loadCardsAndLists();
     LoadItems(state, *file, progress);
     state.ReportCode = QStringLiteral("INV");

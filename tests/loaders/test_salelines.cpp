@@ -27,37 +27,50 @@ const QStringList kSaleColumns = {
     QStringLiteral("CurrencyID"),       QStringLiteral("TransactionExchangeRate")};
 
 std::vector<FieldValue> SaleRecord(qint64 saleID, qint64 card, const QString& number,
-                                   FieldValue rate = Real(1.0), FieldValue promised = Null())
-{
-    return {Int(saleID),      Int(card),   Day(2024, 1, 15), Text(number),
-            Text("I"),        Text("O"),   Text("4500123"),  Int(3),
-            promised,         Cash("30"),  Cash("4.50"),     Cash("34.50"),
-            Text("Thanks"),   Text("Sale memo"), Int(1),     rate};
+                                   FieldValue rate = Real(1.0), FieldValue promised = Null()) {
+    return {Int(saleID),    Int(card),         Day(2024, 1, 15), Text(number),
+            Text("I"),      Text("O"),         Text("4500123"),  Int(3),
+            promised,       Cash("30"),        Cash("4.50"),     Cash("34.50"),
+            Text("Thanks"), Text("Sale memo"), Int(1),           rate};
 }
 
-const QStringList kItemLineColumns = {
-    QStringLiteral("SaleID"),      QStringLiteral("SaleLineID"),
-    QStringLiteral("LineNumber"),  QStringLiteral("JobID"),
-    QStringLiteral("ItemID"),      QStringLiteral("Quantity"),
-    QStringLiteral("Description"), QStringLiteral("TaxExclusiveUnitPrice"),
-    QStringLiteral("TaxInclusiveUnitPrice"), QStringLiteral("TaxExclusiveTotal"),
-    QStringLiteral("TaxInclusiveTotal"), QStringLiteral("CostOfGoodsSoldAmount"),
-    QStringLiteral("Discount"),    QStringLiteral("LocationID")};
+const QStringList kItemLineColumns = {QStringLiteral("SaleID"),
+                                      QStringLiteral("SaleLineID"),
+                                      QStringLiteral("LineNumber"),
+                                      QStringLiteral("JobID"),
+                                      QStringLiteral("ItemID"),
+                                      QStringLiteral("Quantity"),
+                                      QStringLiteral("Description"),
+                                      QStringLiteral("TaxExclusiveUnitPrice"),
+                                      QStringLiteral("TaxInclusiveUnitPrice"),
+                                      QStringLiteral("TaxExclusiveTotal"),
+                                      QStringLiteral("TaxInclusiveTotal"),
+                                      QStringLiteral("CostOfGoodsSoldAmount"),
+                                      QStringLiteral("Discount"),
+                                      QStringLiteral("LocationID")};
 
-std::vector<FieldValue> ItemLine(qint64 saleID, qint64 item, FieldValue quantity,
-                                 double unitPrice, const char* exclusive, const char* inclusive,
-                                 FieldValue cost = Cash("0"))
-{
-    return {Int(saleID),  Int(1),    Int(1),           Int(0),
-            Int(item),    quantity,  Text("Line text that is longer than forty characters"),
-            Real(unitPrice), Real(unitPrice * 1.15), Cash(exclusive),
-            Cash(inclusive), cost,   Real(2.5),        Int(4)};
+std::vector<FieldValue> ItemLine(qint64 saleID, qint64 item, FieldValue quantity, double unitPrice,
+                                 const char* exclusive, const char* inclusive,
+                                 FieldValue cost = Cash("0")) {
+    return {Int(saleID),
+            Int(1),
+            Int(1),
+            Int(0),
+            Int(item),
+            quantity,
+            Text("Line text that is longer than forty characters"),
+            Real(unitPrice),
+            Real(unitPrice * 1.15),
+            Cash(exclusive),
+            Cash(inclusive),
+            cost,
+            Real(2.5),
+            Int(4)};
 }
 
 class SaleLinesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         state = MakeState();
         state.ReportCode = QStringLiteral("INV");
         AddCard(state, 10, QStringLiteral("Shop A"));
@@ -76,12 +89,10 @@ protected:
         query.SelectedGroup = QStringLiteral("North");
     }
 
-    void sales(std::vector<std::vector<FieldValue>> rows)
-    {
+    void sales(std::vector<std::vector<FieldValue>> rows) {
         runner.answer(InvoiceSalesSql(query), MakeRecordSet(kSaleColumns, std::move(rows)));
     }
-    void itemLines(qint32 saleID, std::vector<std::vector<FieldValue>> rows)
-    {
+    void itemLines(qint32 saleID, std::vector<std::vector<FieldValue>> rows) {
         runner.answer(SaleLinesSql(QStringLiteral("I"), saleID),
                       MakeRecordSet(kItemLineColumns, std::move(rows)));
     }
@@ -99,8 +110,7 @@ protected:
 
 }  // namespace
 
-TEST(InvoiceSalesSql, StatusSelectorsAndTheInclusivePeriod)
-{
+TEST(InvoiceSalesSql, StatusSelectorsAndTheInclusivePeriod) {
     const struct {
         const char* selector;
         const char* filter;
@@ -126,16 +136,16 @@ TEST(InvoiceSalesSql, StatusSelectorsAndTheInclusivePeriod)
     }
 }
 
-TEST(SaleLinesSql, EveryTypeReadsItsOwnLineTable)
-{
+TEST(SaleLinesSql, EveryTypeReadsItsOwnLineTable) {
     const QString head = QStringLiteral("SELECT SaleID, SaleLineID, LineNumber, JobID, ");
     const struct {
         const char* type;
         const char* rest;
     } cases[] = {
-        {"I", "ItemID, Quantity, Description, TaxExclusiveUnitPrice, TaxInclusiveUnitPrice, "
-              "TaxExclusiveTotal, TaxInclusiveTotal, CostOfGoodsSoldAmount, Discount, LocationID "
-              "FROM MYOB.ItemSaleLines "},
+        {"I",
+         "ItemID, Quantity, Description, TaxExclusiveUnitPrice, TaxInclusiveUnitPrice, "
+         "TaxExclusiveTotal, TaxInclusiveTotal, CostOfGoodsSoldAmount, Discount, LocationID "
+         "FROM MYOB.ItemSaleLines "},
         {"S", "AccountID, Description, TaxExclusiveAmount FROM MYOB.ServiceSaleLines "},
         {"P", "Description, TaxExclusiveAmount FROM MYOB.ProfessionalSaleLines "},
         {"T", "HoursUnits, Notes, TaxExclusiveAmount FROM MYOB.TimeBillingSaleLines "},
@@ -148,8 +158,7 @@ TEST(SaleLinesSql, EveryTypeReadsItsOwnLineTable)
     EXPECT_EQ(SaleLinesSql(QStringLiteral("X"), 1), QString());
 }
 
-TEST_F(SaleLinesTest, OneRowPerLineWithTheSaleValues)
-{
+TEST_F(SaleLinesTest, OneRowPerLineWithTheSaleValues) {
     sales({SaleRecord(1, 10, QStringLiteral("000123"), Real(0.0), Day(2024, 2, 1))});
     itemLines(1, {ItemLine(1, 200, Real(2), 10.0, "20.00", "23.00", Cash("12.34")),
                   ItemLine(1, 200, Text("3.5 kg"), 10.0, "35.00", "40.25", Text("7.10")),
@@ -197,13 +206,12 @@ TEST_F(SaleLinesTest, OneRowPerLineWithTheSaleValues)
     EXPECT_FALSE(progress.shown);
 }
 
-TEST_F(SaleLinesTest, InvoiceNumbersLoseTheirLeadingZeros)
-{
+TEST_F(SaleLinesTest, InvoiceNumbersLoseTheirLeadingZeros) {
     const struct {
         const char* read;
         const char* stored;
-    } cases[] = {{"000123", "123"}, {"000", ""}, {"0", ""}, {"1020", "1020"}, {"00A01", "A01"},
-                 {"", ""}};
+    } cases[] = {{"000123", "123"}, {"000", ""},      {"0", ""},
+                 {"1020", "1020"},  {"00A01", "A01"}, {"", ""}};
     std::vector<std::vector<FieldValue>> rows;
     qint64 id = 0;
     for (const auto& c : cases) {
@@ -218,16 +226,18 @@ TEST_F(SaleLinesTest, InvoiceNumbersLoseTheirLeadingZeros)
         EXPECT_EQ(lines[i].InvoiceNumber, QLatin1String(cases[i - 1].stored)) << i;
 }
 
-TEST_F(SaleLinesTest, ForeignCurrencyCostIsConvertedByTheExchangeRate)
-{
+TEST_F(SaleLinesTest, ForeignCurrencyCostIsConvertedByTheExchangeRate) {
     const struct {
         FieldValue rate;
         FieldValue cost;
         const char* stored;
     } cases[] = {
-        {Real(2.0), Cash("9.00"), "4.50"},  {Real(0.5), Cash("3.333"), "6.67"},
-        {Real(1.0), Cash("3.333"), "3.333"}, {Real(0.0), Cash("3.333"), "3.333"},
-        {Null(), Cash("5"), "5"},           {Text("1.6"), Text("8 NZD"), "5"},
+        {Real(2.0), Cash("9.00"), "4.50"},
+        {Real(0.5), Cash("3.333"), "6.67"},
+        {Real(1.0), Cash("3.333"), "3.333"},
+        {Real(0.0), Cash("3.333"), "3.333"},
+        {Null(), Cash("5"), "5"},
+        {Text("1.6"), Text("8 NZD"), "5"},
     };
     std::vector<std::vector<FieldValue>> rows;
     qint64 id = 0;
@@ -243,13 +253,12 @@ TEST_F(SaleLinesTest, ForeignCurrencyCostIsConvertedByTheExchangeRate)
         EXPECT_EQ(lines[i].Cost, M(cases[i - 1].stored)) << i;
 }
 
-TEST_F(SaleLinesTest, ZeroQuantityLinesAreDroppedAndNotedOnlyWhenTheyHaveAPrice)
-{
+TEST_F(SaleLinesTest, ZeroQuantityLinesAreDroppedAndNotedOnlyWhenTheyHaveAPrice) {
     sales({SaleRecord(1, 10, QStringLiteral("0042")), SaleRecord(2, 30, QStringLiteral("43"))});
-    itemLines(1, {ItemLine(1, 100, Real(0), 5.0, "0", "0"),   // noted
-                  ItemLine(1, 100, Real(0), 0.0, "0", "0"),   // silently dropped
+    itemLines(1, {ItemLine(1, 100, Real(0), 5.0, "0", "0"),     // noted
+                  ItemLine(1, 100, Real(0), 0.0, "0", "0"),     // silently dropped
                   ItemLine(1, 100, Real(0), 5.0, "5", "5.75"),  // has an amount: kept
-                  ItemLine(1, 100, Real(0), 5.0, "0", "0")});  // noted again
+                  ItemLine(1, 100, Real(0), 5.0, "0", "0")});   // noted again
     itemLines(2, {ItemLine(2, 300, Null(), 2.0, "0", "0")});
     read();
 
@@ -267,8 +276,7 @@ TEST_F(SaleLinesTest, ZeroQuantityLinesAreDroppedAndNotedOnlyWhenTheyHaveAPrice)
     EXPECT_EQ(notes, QString());
 }
 
-TEST_F(SaleLinesTest, UnknownCustomersAreReportedOtherGroupsAndUnknownItemsSkippedSilently)
-{
+TEST_F(SaleLinesTest, UnknownCustomersAreReportedOtherGroupsAndUnknownItemsSkippedSilently) {
     sales({SaleRecord(1, 20, QStringLiteral("0001")),    // Shop B is in the South group
            SaleRecord(2, 77, QStringLiteral("0002")),    // no such card
            SaleRecord(3, 30, QStringLiteral("0003"))});  // Shop C, North
@@ -289,8 +297,7 @@ TEST_F(SaleLinesTest, UnknownCustomersAreReportedOtherGroupsAndUnknownItemsSkipp
     EXPECT_EQ(progress.value, 3);
 }
 
-TEST_F(SaleLinesTest, FailuresAreReportedAndReadingGoesOn)
-{
+TEST_F(SaleLinesTest, FailuresAreReportedAndReadingGoesOn) {
     sales({SaleRecord(1, 10, QStringLiteral("1")), SaleRecord(2, 10, QStringLiteral("2")),
            SaleRecord(3, 10, QStringLiteral("3"))});
     // Sale 1: the line query fails (the connection has told the user already).
@@ -337,8 +344,7 @@ TEST_F(SaleLinesTest, FailuresAreReportedAndReadingGoesOn)
     EXPECT_FALSE(progress.shown);
 }
 
-TEST_F(SaleLinesTest, DebugReportsTheLineCount)
-{
+TEST_F(SaleLinesTest, DebugReportsTheLineCount) {
     state.settings.Debug = QStringLiteral("on");
     sales({SaleRecord(1, 10, QStringLiteral("1"))});
     itemLines(1, {ItemLine(1, 100, Real(1), 1.0, "1", "1.15"),
@@ -349,19 +355,21 @@ TEST_F(SaleLinesTest, DebugReportsTheLineCount)
     EXPECT_EQ(messages[0].text, QStringLiteral("Read 2 item sales \r\n"));
 }
 
-TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount)
-{
+TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount) {
     query.SaleType = QStringLiteral("T");
-    const QStringList timeColumns = {QStringLiteral("SaleID"),     QStringLiteral("SaleLineID"),
-                                     QStringLiteral("LineNumber"), QStringLiteral("JobID"),
-                                     QStringLiteral("HoursUnits"), QStringLiteral("Notes"),
+    const QStringList timeColumns = {QStringLiteral("SaleID"),
+                                     QStringLiteral("SaleLineID"),
+                                     QStringLiteral("LineNumber"),
+                                     QStringLiteral("JobID"),
+                                     QStringLiteral("HoursUnits"),
+                                     QStringLiteral("Notes"),
                                      QStringLiteral("TaxExclusiveAmount")};
     sales({SaleRecord(5, 10, QStringLiteral("0077"))});
-    runner.answer(SaleLinesSql(QStringLiteral("T"), 5),
-                  MakeRecordSet(timeColumns,
-                                {{Int(5), Int(1), Int(1), Int(0), Real(1.5), Text("Consulting"),
-                                  Cash("150")},
-                                 {Int(5), Int(2), Int(2), Int(0), Real(2), Text("Free"), Cash("0")}}));
+    runner.answer(
+        SaleLinesSql(QStringLiteral("T"), 5),
+        MakeRecordSet(timeColumns,
+                      {{Int(5), Int(1), Int(1), Int(0), Real(1.5), Text("Consulting"), Cash("150")},
+                       {Int(5), Int(2), Int(2), Int(0), Real(2), Text("Free"), Cash("0")}}));
     read();
     EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Reading Time Billing sales ...")});
     ASSERT_EQ(lines.count(), 1);
@@ -375,13 +383,13 @@ TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount)
     // Service lines look their account up.
     query.SaleType = QStringLiteral("S");
     sales({SaleRecord(6, 10, QStringLiteral("78"))});
-    runner.answer(SaleLinesSql(QStringLiteral("S"), 6),
-                  MakeRecordSet({QStringLiteral("SaleID"), QStringLiteral("SaleLineID"),
-                                 QStringLiteral("LineNumber"), QStringLiteral("JobID"),
-                                 QStringLiteral("AccountID"), QStringLiteral("Description"),
-                                 QStringLiteral("TaxExclusiveAmount")},
-                                {{Int(6), Int(1), Int(1), Int(0), Int(41000), Text("Repairs"),
-                                  Cash("80")}}));
+    runner.answer(
+        SaleLinesSql(QStringLiteral("S"), 6),
+        MakeRecordSet(
+            {QStringLiteral("SaleID"), QStringLiteral("SaleLineID"), QStringLiteral("LineNumber"),
+             QStringLiteral("JobID"), QStringLiteral("AccountID"), QStringLiteral("Description"),
+             QStringLiteral("TaxExclusiveAmount")},
+            {{Int(6), Int(1), Int(1), Int(0), Int(41000), Text("Repairs"), Cash("80")}}));
     runner.queries.clear();
     read();
     EXPECT_EQ(runner.queries.value(2),

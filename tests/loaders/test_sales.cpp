@@ -23,18 +23,17 @@ const QStringList kSaleColumns = {
     QStringLiteral("CurrencyID"),       QStringLiteral("TransactionExchangeRate")};
 
 std::vector<FieldValue> Sale(qint64 card, FieldValue date, const QString& number,
-                             const char* balance)
-{
+                             const char* balance) {
     static qint64 saleID = 0;
-    return {Int(++saleID),  Int(card),         date,           Text(number),
-            Text("I"),      Text("O"),         Text("PO-" + number), Cash(balance),
-            Text("comment"), Text("memo " + number), Int(1),   Real(1.0)};
+    return {Int(++saleID),          Int(card),     date,
+            Text(number),           Text("I"),     Text("O"),
+            Text("PO-" + number),   Cash(balance), Text("comment"),
+            Text("memo " + number), Int(1),        Real(1.0)};
 }
 
 class SalesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         state = MakeState();
         state.settings.InvoiceType = 1;
         state.settings.InvoiceStatus = 1;
@@ -42,8 +41,7 @@ protected:
         AddCard(state, 20, QStringLiteral("Shop B"));
     }
 
-    void load(const QString& from, const QString& to, std::vector<std::vector<FieldValue>> rows)
-    {
+    void load(const QString& from, const QString& to, std::vector<std::vector<FieldValue>> rows) {
         runner.handler = [rows](const QString&) -> std::optional<RecordSet> {
             return MakeRecordSet(kSaleColumns, rows);
         };
@@ -60,9 +58,9 @@ protected:
 
 }  // namespace
 
-TEST(StatementSalesSql, TypeAndStatusFilters)
-{
-    const QString tail = QStringLiteral("AND InvoiceStatusID <> 'OR' and InvoiceStatusID <> 'Q'  ;");
+TEST(StatementSalesSql, TypeAndStatusFilters) {
+    const QString tail =
+        QStringLiteral("AND InvoiceStatusID <> 'OR' and InvoiceStatusID <> 'Q'  ;");
     const struct {
         int type, status;
         const char* filters;
@@ -85,18 +83,19 @@ TEST(StatementSalesSql, TypeAndStatusFilters)
     }
     Settings settings;
     EXPECT_EQ(StatementSalesSql(settings, QStringLiteral("2024-01-31' OR 'x'='x")),
-              kSelect + QStringLiteral("FROM MYOB.Sales WHERE InvoiceDate <= "
-                                       "'2024-01-31'' OR ''x''=''x' ") + tail);
+              kSelect +
+                  QStringLiteral("FROM MYOB.Sales WHERE InvoiceDate <= "
+                                 "'2024-01-31'' OR ''x''=''x' ") +
+                  tail);
 }
 
-TEST_F(SalesTest, PeriodStartsOnItsFirstDayAndOlderSalesAreBroughtForward)
-{
-    load(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"),
-         {Sale(10, Day(2024, 2, 1), "00101", "100.00"),
-          Sale(10, Day(2024, 1, 31), "00100", "40.00"),
-          Sale(20, Text("29/02/2024"), "00102", "7.25"),
-          Sale(20, Day(1999, 12, 31), "00050", "3.00"),  // an earlier century stays earlier
-          Sale(10, Text("2024-02-10"), "00103", "1.00")});
+TEST_F(SalesTest, PeriodStartsOnItsFirstDayAndOlderSalesAreBroughtForward) {
+    load(
+        QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"),
+        {Sale(10, Day(2024, 2, 1), "00101", "100.00"), Sale(10, Day(2024, 1, 31), "00100", "40.00"),
+         Sale(20, Text("29/02/2024"), "00102", "7.25"),
+         Sale(20, Day(1999, 12, 31), "00050", "3.00"),  // an earlier century stays earlier
+         Sale(10, Text("2024-02-10"), "00103", "1.00")});
 
     EXPECT_EQ(runner.queries,
               QStringList{StatementSalesSql(state.settings, QStringLiteral("2024-02-29"))});
@@ -125,16 +124,18 @@ TEST_F(SalesTest, PeriodStartsOnItsFirstDayAndOlderSalesAreBroughtForward)
     EXPECT_FALSE(progress.shown);
 }
 
-TEST_F(SalesTest, JanuaryAgesDecemberNovemberAndOctoberIntoTheNextColumns)
-{
+TEST_F(SalesTest, JanuaryAgesDecemberNovemberAndOctoberIntoTheNextColumns) {
     state.settings.PrintBalForward = true;
     const struct {
         FieldValue date;
         const char* column;
     } cases[] = {
-        {Day(2024, 1, 31), "Current"},   {Day(2024, 1, 1), "Current"},
-        {Day(2023, 12, 31), "Month1"},   {Day(2023, 11, 1), "Month2"},
-        {Day(2023, 10, 31), "Month3Plus"}, {Day(2023, 1, 15), "Month3Plus"},
+        {Day(2024, 1, 31), "Current"},
+        {Day(2024, 1, 1), "Current"},
+        {Day(2023, 12, 31), "Month1"},
+        {Day(2023, 11, 1), "Month2"},
+        {Day(2023, 10, 31), "Month3Plus"},
+        {Day(2023, 1, 15), "Month3Plus"},
         {Day(2024, 2, 1), "Month3Plus"},  // later than the period (the query never sends it)
         {Text(""), "Month3Plus"},         // no date at all
         {Null(), "Month3Plus"},
@@ -162,8 +163,7 @@ TEST_F(SalesTest, JanuaryAgesDecemberNovemberAndOctoberIntoTheNextColumns)
     }
 }
 
-TEST(AgeingBucket, StepsBackOverTheYearEnd)
-{
+TEST(AgeingBucket, StepsBackOverTheYearEnd) {
     const QDate march(2024, 3, 15);
     EXPECT_EQ(AgeingBucket(QDate(2024, 3, 1), march), 1);
     EXPECT_EQ(AgeingBucket(QDate(2024, 2, 29), march), 2);
@@ -174,12 +174,10 @@ TEST(AgeingBucket, StepsBackOverTheYearEnd)
     EXPECT_EQ(AgeingBucket(QDate(2024, 3, 1), QDate()), 4);
 }
 
-TEST_F(SalesTest, SalesOfCardsNotInTheTableAreSkippedSilently)
-{
+TEST_F(SalesTest, SalesOfCardsNotInTheTableAreSkippedSilently) {
     load(QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"),
-         {Sale(15, Day(2024, 1, 5), "1", "50.00"),   // e.g. a supplier card
-          Sale(0, Day(2023, 1, 5), "2", "60.00"),
-          Sale(20, Day(2024, 1, 6), "3", "5.00")});
+         {Sale(15, Day(2024, 1, 5), "1", "50.00"),  // e.g. a supplier card
+          Sale(0, Day(2023, 1, 5), "2", "60.00"), Sale(20, Day(2024, 1, 6), "3", "5.00")});
     ASSERT_EQ(sales.count(), 1);
     EXPECT_EQ(sales[1].InvoiceNumber, QStringLiteral("3"));
     EXPECT_TRUE(card(1).BroughtForward.isZero());
@@ -188,8 +186,7 @@ TEST_F(SalesTest, SalesOfCardsNotInTheTableAreSkippedSilently)
     EXPECT_EQ(progress.value, 3);
 }
 
-TEST_F(SalesTest, AccumulatorsAreAddedToAndTheListStartsEmpty)
-{
+TEST_F(SalesTest, AccumulatorsAreAddedToAndTheListStartsEmpty) {
     CardRow& shop = state.tables.Cards[1];
     shop.BroughtForward = M("1");
     shop.Current = M("2");
@@ -202,8 +199,7 @@ TEST_F(SalesTest, AccumulatorsAreAddedToAndTheListStartsEmpty)
     EXPECT_EQ(sales[1].InvoiceNumber, QStringLiteral("2"));
 }
 
-TEST_F(SalesTest, MonthFirstCompanyReadsItsDatesMonthFirst)
-{
+TEST_F(SalesTest, MonthFirstCompanyReadsItsDatesMonthFirst) {
     state.DateOrder = QStringLiteral("MDY");
     load(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"),
          {Sale(10, Text("02/01/2024"), "1", "1.00"), Sale(10, Text("01/31/2024"), "2", "2.00"),
@@ -214,8 +210,7 @@ TEST_F(SalesTest, MonthFirstCompanyReadsItsDatesMonthFirst)
     EXPECT_EQ(card(1).Current, M("1"));
 }
 
-TEST_F(SalesTest, NoRowsChangeNothingAndFailureRaises)
-{
+TEST_F(SalesTest, NoRowsChangeNothingAndFailureRaises) {
     progress.shown = true;  // left up by an earlier loader
     load(QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"), {});
     EXPECT_EQ(sales.count(), 0);

@@ -13,11 +13,11 @@
 #include "loaders/sales.h"
 #include "samplecompany/samplecompany.h"
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace qm;
 using namespace qm::testing;
@@ -25,12 +25,11 @@ using namespace qm::testing;
 namespace {
 
 // One value from the sample file read directly, as text.
-QString Scalar(const QString& path, const QString& sql)
-{
+QString Scalar(const QString& path, const QString& sql) {
     sqlite3* db = nullptr;
     QString result;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
@@ -45,8 +44,7 @@ QString Scalar(const QString& path, const QString& sql)
 
 class SampleCompany : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         const QString driver = SqliteOdbcDriverName();
         ASSERT_FALSE(driver.isEmpty()) << "the SQLite ODBC driver is not installed";
@@ -74,10 +72,9 @@ protected:
     }
 
     qint64 count(const QString& sql) const { return Scalar(path, sql).toLongLong(); }
-    Money sum(const QString& sql) const
-    {
-        return Money::parse(Scalar(path, QStringLiteral("SELECT printf('%.4f', COALESCE((") +
-                                             sql + QStringLiteral("), 0))")))
+    Money sum(const QString& sql) const {
+        return Money::parse(Scalar(path, QStringLiteral("SELECT printf('%.4f', COALESCE((") + sql +
+                                             QStringLiteral("), 0))")))
             .value_or(Money::fromRaw(-1));
     }
 
@@ -97,10 +94,10 @@ const QString kKeptCards = QStringLiteral(
 
 }  // namespace
 
-TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales)
-{
+TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales) {
     LoadCustomLists(*file, QString(), state.tables.CustomLists, state.tables.CustomListsLoaded);
-    EXPECT_EQ(state.tables.CustomLists.count(), count(QStringLiteral("SELECT COUNT(*) FROM CustomLists")));
+    EXPECT_EQ(state.tables.CustomLists.count(),
+              count(QStringLiteral("SELECT COUNT(*) FROM CustomLists")));
 
     LoadCards(state, *file, progress);
     const CardTable& cards = state.tables.Cards;
@@ -144,10 +141,12 @@ TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales)
     LoadSales(state, *file, progress, QStringLiteral("2023-07-16"), QStringLiteral("2024-07-15"),
               sales);
     ASSERT_TRUE(ui.messages().empty()) << ui.messages()[0].text.toStdString();
-    const QString selected = QStringLiteral(
-        "FROM Sales s WHERE s.InvoiceDate <= '2024-07-15' AND s.InvoiceTypeID = 'I' AND "
-        "s.InvoiceStatusID <> 'OR' AND s.InvoiceStatusID <> 'Q' AND s.CardRecordID IN "
-        "(SELECT c.CardRecordID ") + kKeptCards + QStringLiteral(")");
+    const QString selected =
+        QStringLiteral(
+            "FROM Sales s WHERE s.InvoiceDate <= '2024-07-15' AND s.InvoiceTypeID = 'I' AND "
+            "s.InvoiceStatusID <> 'OR' AND s.InvoiceStatusID <> 'Q' AND s.CardRecordID IN "
+            "(SELECT c.CardRecordID ") +
+        kKeptCards + QStringLiteral(")");
     const qint64 listed = count(QStringLiteral("SELECT COUNT(*) ") + selected +
                                 QStringLiteral(" AND s.InvoiceDate >= '2023-07-16'"));
     ASSERT_GT(listed, 0);
@@ -173,8 +172,7 @@ TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales)
                            QStringLiteral(" AND s.InvoiceDate >= '2024-07-01'")));
 }
 
-TEST_F(SampleCompany, InvoiceLinesOfEveryGroupForAMonth)
-{
+TEST_F(SampleCompany, InvoiceLinesOfEveryGroupForAMonth) {
     LoadCustomLists(*file, QString(), state.tables.CustomLists, state.tables.CustomListsLoaded);
     LoadItems(state, *file, progress);
     LoadCards(state, *file, progress);
@@ -183,7 +181,8 @@ TEST_F(SampleCompany, InvoiceLinesOfEveryGroupForAMonth)
     QSet<QString> groupNames;
     for (qint32 p = 1; p <= state.tables.Cards.count(); ++p) {
         groups.push_back(CardGroup(state, p));
-        if (!groups.back().isEmpty()) groupNames.insert(groups.back());
+        if (!groups.back().isEmpty())
+            groupNames.insert(groups.back());
     }
     ASSERT_FALSE(groupNames.isEmpty());
 
@@ -205,13 +204,15 @@ TEST_F(SampleCompany, InvoiceLinesOfEveryGroupForAMonth)
         totalLines += lines.count();
     }
     // Every kept line of a kept customer's June invoices, in one group or another.
-    const qint64 expected = count(QStringLiteral(
-        "SELECT COUNT(*) FROM ItemSaleLines l JOIN Sales s ON s.SaleID = l.SaleID "
-        "JOIN Cards c ON c.CardRecordID = s.CardRecordID JOIN CustomLists g ON "
-        "g.CustomListID = c.CustomList1ID AND g.CustomListNumber = 1 WHERE s.InvoiceTypeID = 'I' "
-        "AND s.InvoiceStatusID NOT IN ('OR', 'Q') AND s.InvoiceDate BETWEEN '2024-06-01' AND "
-        "'2024-06-30' AND l.ItemID IN (SELECT ItemID FROM Items) AND NOT (l.Quantity = 0 AND "
-        "l.TaxInclusiveTotal = 0) AND c.CardRecordID IN (SELECT c.CardRecordID ") +
+    const qint64 expected = count(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM ItemSaleLines l JOIN Sales s ON s.SaleID = l.SaleID "
+            "JOIN Cards c ON c.CardRecordID = s.CardRecordID JOIN CustomLists g ON "
+            "g.CustomListID = c.CustomList1ID AND g.CustomListNumber = 1 WHERE s.InvoiceTypeID = "
+            "'I' "
+            "AND s.InvoiceStatusID NOT IN ('OR', 'Q') AND s.InvoiceDate BETWEEN '2024-06-01' AND "
+            "'2024-06-30' AND l.ItemID IN (SELECT ItemID FROM Items) AND NOT (l.Quantity = 0 AND "
+            "l.TaxInclusiveTotal = 0) AND c.CardRecordID IN (SELECT c.CardRecordID ") +
         kKeptCards + QStringLiteral(")"));
     ASSERT_GT(expected, 0);
     EXPECT_EQ(totalLines, expected);
