@@ -173,6 +173,10 @@ struct SaleLineRow {
     qint32 SalespersonID = 0;
     Money SecondTotal;  // the line's tax-inclusive total again
     qint32 LocationID = 0;
+
+    // Work values of the invoice run, set by its quantity pass; loading leaves them at zero.
+    Money PriceBeforeDiscount;  // unit price before discount
+    Money PriceAfterDiscount;   // unit price after the line discount
 };
 using SaleLineTable = PositionTable<SaleLineRow>;
 

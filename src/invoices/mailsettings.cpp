@@ -1,0 +1,145 @@
+#include "invoices/mailsettings.h"
+
+#include "platform/credentialstore.h"
+#include "shell/userstore.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace qm {
+
+namespace {
+
+const QString KeyServer = QStringLiteral("Mail/Server");
+const QString KeyPort = QStringLiteral("Mail/Port");
+const QString KeySecurity = QStringLiteral("Mail/Security");
+const QString KeyUser = QStringLiteral("Mail/User");
+const QString KeySender = QStringLiteral("Mail/SenderAddress");
+
+}  // namespace
+
+QString MailSecurityText(MailSecurity security)
+{
+    switch (security) {
+    case MailSecurity::None: return QStringLiteral("none");
+    case MailSecurity::StartTls: return QStringLiteral("starttls");
+    case MailSecurity::Tls: return QStringLiteral("tls");
+    }
+    return {};
+}
+
+std::optional<MailSecurity> ParseMailSecurity(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == u"none") return MailSecurity::None;
+    if (t == u"starttls") return MailSecurity::StartTls;
+    if (t == u"tls") return MailSecurity::Tls;
+    return std::nullopt;
+}
+
+int DefaultMailPort(MailSecurity security)
+{
+    switch (security) {
+    case MailSecurity::None: return 25;
+    case MailSecurity::StartTls: return 587;
+    case MailSecurity::Tls: return 465;
+    }
+    return 25;
+}
+
+MailSettings LoadMailSettings(QSettings& store)
+{
+    MailSettings s;
+    s.Server = store.value(KeyServer).toString().trimmed();
+    bool ok = false;
+    const int port = store.value(KeyPort).toString().trimmed().toInt(&ok);
+    s.Port = ok ? port : (store.value(KeyPort).toString().trimmed().isEmpty() ? 0 : -1);
+    const QString security = store.value(KeySecurity).toString();
+    if (security.trimmed().isEmpty()) {
+        s.Security = MailSecurity::StartTls;
+    } else if (const auto parsed = ParseMailSecurity(security)) {
+        s.Security = *parsed;
+    } else {
+        s.SecurityKnown = false;
+    }
+    s.User = store.value(KeyUser).toString().trimmed();
+    s.SenderAddress = store.value(KeySender).toString().trimmed();
+    return s;
+}
+
+void SaveMailSettings(QSettings& store, const MailSettings& settings)
+{
+    store.setValue(KeyServer, settings.Server);
+    store.setValue(KeyPort, settings.Port);
+    store.setValue(KeySecurity, MailSecurityText(settings.Security));
+    store.setValue(KeyUser, settings.User);
+    store.setValue(KeySender, settings.SenderAddress);
+    store.sync();
+}
+
+MailSettings LoadMailSettings(const AppState& state)
+{
+    return LoadMailSettings(*OpenUserStore(state));
+}
+
+void SaveMailSettings(const AppState& state, const MailSettings& settings)
+{
+    SaveMailSettings(*OpenUserStore(state), settings);
+}
+
+QString MailPasswordKey(const MailSettings& settings)
+{
+    return QStringLiteral("SMTPPassword:") + settings.User + u'@' + settings.Server;
+}
+
+bool ReadMailPassword(const MailSettings& settings, platform::CredentialStore& store,
+                      QString* password, QString* error)
+{
+    error->clear();
+    if (qEnvironmentVariableIsSet(MailPasswordVariable())) {
+        *password = qEnvironmentVariable(MailPasswordVariable());
+        return true;
+    }
+    switch (store.read(MailPasswordKey(settings), password, error)) {
+    case platform::SecretStatus::Found: return true;
+    case platform::SecretStatus::NotFound: error->clear(); return false;
+    case platform::SecretStatus::Failed: return false;
+    }
+    return false;
+}
+
+bool IsPlainMailAddress(const QString& address)
+{
+    const qsizetype at = address.indexOf(u'@');
+    if (at <= 0 || at != address.lastIndexOf(u'@') || at == address.size() - 1) return false;
+    for (const QChar c : address)
+        if (c.unicode() < 0x21 || c.unicode() == 0x7F || QStringView(u"<>,;\"()[]\\").contains(c))
+            return false;
+    return true;
+}
+
+QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable)
+{
+    QStringList missing;
+    if (settings.Server.isEmpty()) missing << QStringLiteral("the mail server (SMTP) name");
+    if (settings.Port != 0 && (settings.Port < 1 || settings.Port > 65535))
+        missing << QStringLiteral("a mail server port from 1 to 65535");
+    if (!settings.SecurityKnown)
+        missing << QStringLiteral("the connection security (none, STARTTLS or TLS)");
+    if (!IsPlainMailAddress(settings.SenderAddress))
+        missing << QStringLiteral("the sender's email address");
+    if (!settings.User.isEmpty() && !passwordAvailable)
+        missing << QStringLiteral("the mail password of user ") + settings.User +
+                       QStringLiteral(" (for scripted runs: the environment variable ") +
+                       QString::fromLatin1(MailPasswordVariable()) + u')';
+    if (missing.isEmpty()) return {};
+
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString text = QStringLiteral("The XML file is to be emailed, but sending email is not set "
+                                  "up.") +
+                   lineEnd + QStringLiteral("Please set up in Setup / Mail Settings:") + lineEnd;
+    for (const QString& item : missing) text += QStringLiteral("   - ") + item + lineEnd;
+    return text;
+}
+
+}  // namespace qm

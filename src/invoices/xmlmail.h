@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/mailsender.h"
+
+#include <QString>
+
+namespace qm {
+
+namespace platform {
+class Ui;
+}
+
+enum class XmlMailDecision { Send, NoSend };
+
+// Asks whether the XML file should be emailed to `address`. Answering No asks again whether
+// the file should really not be sent; No there goes back to the first question, so the
+// dialogue only ends with Yes in either box (or when the user interface asks the run to
+// stop, which counts as not sending).
+XmlMailDecision ConfirmXmlMail(platform::Ui& ui, const QString& address);
+
+// The message that carries the XML file to the head office.
+platform::MailMessage XmlMailMessage(const QString& from, const QString& to,
+                                     const QString& subject, const QString& attachmentPath);
+
+// The confirmation dialogue and, when confirmed, the sending of the file through `sender`.
+// Returns the decision. A failed send raises RunError naming the recipient and the reason;
+// the file itself is left as it is.
+XmlMailDecision ConfirmAndSendXml(platform::Ui& ui, platform::MailSender& sender,
+                                  const platform::MailMessage& message);
+
+}  // namespace qm
