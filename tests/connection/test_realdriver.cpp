@@ -36,6 +36,9 @@ INSERT INTO Sales VALUES (1, '00000101', '2024-03-05', '1234.5678', 2.5, 'Sale; 
 INSERT INTO Sales VALUES (2, '00000102', '2024-12-31', '-0.0001', 0.45, '');
 INSERT INTO Sales VALUES (3, '00000103', '2025-01-09', '12345678901.2345', 1e-3, 'large');
 INSERT INTO Sales VALUES (4, NULL, NULL, NULL, NULL, NULL);
+CREATE TABLE Notes (NoteID INTEGER, Body VARCHAR(10000));
+INSERT INTO Notes VALUES (1, 'K' || char(333) || 'whai ' || replace(hex(zeroblob(3000)), '00',
+  char(257)) || ' end');
 )");
 
 class RealDriver : public ::testing::Test {
@@ -243,4 +246,18 @@ TEST_F(RealDriver, DriverListNamesTheRegisteredDriverAndItsLibrary)
         EXPECT_TRUE(IsSqliteDriverLibrary(d.library())) << d.library().toStdString();
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(RealDriver, LongAndNonAsciiTextArrivesWhole)
+{
+    file->OpenCompanyFile();
+    ASSERT_TRUE(state.Connected);
+    auto rs = file->RunQuery(QStringLiteral("SELECT Body FROM MYOB.Notes ;"));
+    ASSERT_NE(rs, nullptr);
+    ASSERT_EQ(rs->rowCount(), 1);
+    const QString body = rs->text(QStringLiteral("Body"));
+    EXPECT_EQ(body.size(), 3000 + 11);
+    EXPECT_TRUE(body.startsWith(QStringLiteral("K\u014Dwhai \u0101\u0101")));
+    EXPECT_TRUE(body.endsWith(QStringLiteral("\u0101 end")));
+    EXPECT_EQ(body.count(QChar(0x0101)), 3000);
 }

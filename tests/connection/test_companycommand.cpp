@@ -1,0 +1,141 @@
+// "quillmere company": start-up, connection and company information as the main window's load
+// step does them, through the real driver manager and SQLite ODBC driver.
+#include "qstringprinter.h"
+#include "sqlitefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString CompanySql = QStringLiteral(R"(
+CREATE TABLE DataFileInformation (CompanyName VARCHAR(52), CurrentFinancialYear INTEGER,
+  LastMonthInFinancialYear INTEGER, Phone VARCHAR(21), FaxNumber VARCHAR(21), Email VARCHAR(255),
+  Address VARCHAR(255), GSTRegistrationNumber VARCHAR(19), UseMultipleCurrencies VARCHAR(1),
+  DataBaseVersion VARCHAR(10), DataFileCountry VARCHAR(3), SerialNumber VARCHAR(20));
+INSERT INTO DataFileInformation VALUES ('Rata Bakery Supplies', 2025, 12, '03 555 0199', '',
+  'office@rata.example', 'PO Box 12' || char(10) || 'Christchurch 8140', '111-222-333', 'N',
+  '9.2', 'NZ', 'never read');
+CREATE TABLE TaxCodes (TaxCodeID INTEGER, TaxCode VARCHAR(3), TaxCollectedAccountID INTEGER,
+  TaxPaidAccountID INTEGER, TaxPercentageRate DECIMAL(19,4));
+INSERT INTO TaxCodes VALUES (7, 'GST', 21, 22, '15.0000');
+)");
+
+struct CommandRun {
+    int status = -1;
+    QString out;
+    QString transcript;
+};
+
+class CompanyCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        driver = qm::testing::SqliteOdbcDriverName();
+        ASSERT_FALSE(driver.isEmpty());
+        data = dir.filePath(QStringLiteral("data"));
+        company = dir.filePath(QStringLiteral("rata.db"));
+        ASSERT_EQ(qm::testing::WriteSqliteFile(company, CompanySql), QString());
+        // The first run writes the default settings file.
+        run({QStringLiteral("settings")});
+        ASSERT_TRUE(QFile::exists(data + QStringLiteral("/Quillmere.ini")));
+    }
+
+    void setConnection(const QString& dataFile, const QString& driverName)
+    {
+        QFile file(data + QStringLiteral("/Quillmere.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        file.close();
+        for (QString& line : lines) {
+            if (line.startsWith(QLatin1String("ODBCUserID="))) line = QStringLiteral("ODBCUserID=Administrator");
+            if (line.startsWith(QLatin1String("ODBCDataFile="))) line = QStringLiteral("ODBCDataFile=") + dataFile;
+            if (line.startsWith(QLatin1String("ODBCProduct="))) line = QStringLiteral("ODBCProduct=/opt/myob/MYOBP.exe");
+            if (line.startsWith(QLatin1String("ODBCDriver="))) line = QStringLiteral("ODBCDriver=") + driverName;
+        }
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    }
+
+    CommandRun run(QStringList arguments, const QString& answers = QString())
+    {
+        QStringList args = {QStringLiteral("--data-folder"), data};
+        const QString transcriptPath = dir.filePath(QStringLiteral("transcript.jsonl"));
+        args << QStringLiteral("--transcript") << transcriptPath;
+        if (!answers.isNull()) {
+            const QString answersPath = dir.filePath(QStringLiteral("answers.txt"));
+            QFile f(answersPath);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(answers.toUtf8());
+            f.close();
+            args << QStringLiteral("--answers") << answersPath;
+        }
+        args << arguments;
+        QProcess process;
+        process.start(QStringLiteral(QUILLMERE_BINARY), args);
+        process.waitForFinished(60000);
+        CommandRun r;
+        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.out = QString::fromUtf8(process.readAllStandardOutput());
+        QFile t(transcriptPath);
+        if (t.open(QIODevice::ReadOnly)) r.transcript = QString::fromUtf8(t.readAll());
+        return r;
+    }
+
+    QTemporaryDir dir;
+    QString driver, data, company;
+};
+
+}  // namespace
+
+TEST_F(CompanyCommand, PrintsTheCompanyFileInformation)
+{
+    setConnection(company, driver);
+    // The first run asks about the short-date format unless the locale's is "dd/MM/yyyy".
+    const CommandRun first = run({QStringLiteral("company")},
+                          QStringLiteral("# the question is asked only when the locale needs it\n"));
+    const bool asked = first.transcript.contains(QStringLiteral("Date Format Error"));
+    const CommandRun r = asked ? run({QStringLiteral("company")},
+                              QStringLiteral("Message \"Date Format Error\": Yes\n"))
+                        : first;
+    ASSERT_EQ(r.status, 0) << r.transcript.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Company name: Rata Bakery Supplies\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Address line 1: PO Box 12\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Address line 2: Christchurch 8140\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Financial year: 2025\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("First month: 1\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("GST number: 111-222-333\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Date order: DMY\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Tax code 1: GST 15.0000% (ID 7, collected account 21, paid account 22)\n")));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Serial number")));  // version 9
+
+    // The accepted format counts on later runs: no question, no answers needed.
+    const CommandRun later = run({QStringLiteral("company")}, QStringLiteral("# none\n"));
+    EXPECT_EQ(later.status, 0) << later.transcript.toStdString();
+    EXPECT_FALSE(later.transcript.contains(QStringLiteral("Date Format Error")));
+}
+
+TEST_F(CompanyCommand, ConnectionFailureIsShownAndFails)
+{
+    setConnection(dir.filePath(QStringLiteral("missing.db")), driver);
+    const CommandRun r = run({QStringLiteral("company")}, QStringLiteral("Message: OK\n"));
+    EXPECT_EQ(r.status, 1) << r.transcript.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.transcript.contains(QStringLiteral(
+        "Sorry, error connecting to MYOB database.\\r\\n\\r\\nPlease check the server and your "
+        "connection and try again.\\r\\n\\r\\nThe error is - ")))
+        << r.transcript.toStdString();
+    EXPECT_TRUE(r.transcript.contains(QStringLiteral("\"icon\":\"critical\"")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.db"))));
+
+    // Incomplete details: no attempt and no message, still not connected.
+    setConnection(QString(), driver);
+    const CommandRun none = run({QStringLiteral("company")}, QStringLiteral("# none\n"));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.transcript.isEmpty()) << none.transcript.toStdString();
+}
