@@ -1,0 +1,54 @@
+// quillmere [--data-folder DIR]
+// The desktop program: start-up, then the main window until the user leaves it.
+#include "app/commands.h"
+#include "connection/companyfile.h"
+#include "connection/password.h"
+#include "desktop/mainwindow.h"
+#include "desktop/widgetui.h"
+#include "desktop/windows.h"
+#include "platform/keychainstore.h"
+#include "shell/appstate.h"
+#include "shell/maincommands.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+
+namespace qm::app {
+
+namespace {
+
+int RunDesktop(const CommandLine& line)
+{
+    int argc = 1;
+    char name[] = "quillmere";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QApplication::setOrganizationName(QStringLiteral("Quillmere"));
+    desktop::RegisterWindows();
+
+    desktop::WidgetUi ui;
+    AppState state;
+    RunStartup(state, ui, SystemStartupEnvironment(line.dataFolder));
+    platform::KeychainStore keychain;
+    PasswordKeeper passwords(state, keychain, ui);
+    passwords.LoadPassword();
+
+    CompanyFile file(state, ui);
+    MainCommands commands(state, file, ui, &passwords);
+    desktop::MainWindow window(commands);
+    ui.setParentWindow(&window);
+    window.onClose = [&state](const QRect& geometry, bool minimised) {
+        MainCommands::StoreWindowPosition(state, geometry, minimised);
+    };
+    window.showAndLoad();
+    if (commands.endRequested()) return 0;
+    return application.exec();
+}
+
+const CommandRegistration registration("desktop", "(no command)      the desktop program",
+                                       &RunDesktop);
+
+}  // namespace
+
+}  // namespace qm::app

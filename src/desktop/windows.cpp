@@ -1,0 +1,27 @@
+#include "desktop/windows.h"
+
+#include "desktop/companyinformationwindow.h"
+#include "desktop/preferenceswindow.h"
+#include "desktop/statementdialogs.h"
+#include "desktop/widgetui.h"
+#include "shell/maincommands.h"
+#include "shell/preferencesdialog.h"
+
+namespace qm::desktop {
+
+void RegisterWindows()
+{
+    WidgetUi::registerWindow(QStringLiteral("Preferences"),
+                             [](platform::DialogModel& model, QWidget* parent) {
+                                 return PreferencesWindow::Run(
+                                     static_cast<PreferencesDialog&>(model), parent);
+                             });
+    WidgetUi::registerWindow(QStringLiteral("CompanyInformation"),
+                             [](platform::DialogModel& model, QWidget* parent) {
+                                 return RunCompanyInformationWindow(
+                                     static_cast<CompanyInformationDialog&>(model), parent);
+                             });
+    RegisterStatementDialogs();
+}
+
+}  // namespace qm::desktop

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/ui.h"
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+namespace qm {
+
+struct AppState;
+class CompanyFile;
+class PasswordKeeper;
+namespace platform {
+class Clock;
+class Progress;
+}  // namespace platform
+
+// Help topics of the main window.
+constexpr int kHelpIdle = 20;
+constexpr int kHelpStatements = 100;
+constexpr int kHelpInvoices = 120;
+
+// The company information window: the company name and the last month of the financial year.
+class CompanyInformationDialog final : public platform::DialogModel {
+public:
+    explicit CompanyInformationDialog(AppState& state);
+
+    QString windowName() const override { return QStringLiteral("CompanyInformation"); }
+    QString title() const override { return QStringLiteral("Company Information"); }
+    // The twelve month names, January first.
+    QStringList items() const override;
+    // "<month name>" chooses the last month of the year and presses OK; "OK"; "Cancel".
+    platform::DialogOutcome applyAnswer(const QString& answer, QString* error) override;
+    void cancel() override {}
+
+    QString companyName() const;
+    // The chosen last month, 1..12.
+    int lastMonth() const { return m_lastMonth; }
+    void setLastMonth(int month);
+    // "&OK": the month after the chosen one becomes the first month of the financial year.
+    void ok();
+
+private:
+    AppState& m_state;
+    int m_lastMonth = 3;
+};
+
+// What the main window does: its load step, the two runs, the set-up menus and Exit. The
+// window only shows what this says and forwards its buttons and menus here.
+class MainCommands {
+public:
+    // The statement and invoice runs, once the program has them.
+    using Run = std::function<void(AppState&)>;
+
+    MainCommands(AppState& state, CompanyFile& file, platform::Ui& ui, PasswordKeeper* passwords);
+
+    void setStatementRun(Run run) { m_statementRun = std::move(run); }
+    void setInvoiceRun(Run run) { m_invoiceRun = std::move(run); }
+
+    // Connects to the company file (unless connected) and reads its information.
+    void load();
+    // The user declined the date format change: the program ends without saving settings.
+    bool endRequested() const { return m_endRequested; }
+
+    QString labelText() const;
+    static QString StatusText();
+    int helpContext() const { return m_helpContext; }
+
+    void statements();
+    void invoices();
+    // Exit: saves the settings file (and the password into the credential store).
+    // False, with *error, when the settings could not be written; the program still ends.
+    bool exit(QString* error = nullptr);
+
+    void companyInformation();
+    void formatSelection();
+    void companyFileConnection();
+    void preferences(int firstTab = 1);
+
+    // The window's last position, kept in the per-user store (never read back).
+    static void StoreWindowPosition(const AppState& state, const QRect& geometry, bool minimised);
+
+private:
+    AppState& m_state;
+    CompanyFile& m_file;
+    platform::Ui& m_ui;
+    PasswordKeeper* m_passwords;
+    Run m_statementRun;
+    Run m_invoiceRun;
+    int m_helpContext = kHelpIdle;
+    bool m_endRequested = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,92 @@
+#include "connection/companyfile.h"
+#include "desktop/mainwindow.h"
+#include "fakes/fakeui.h"
+#include "screenshots.h"
+#include "shell/appstate.h"
+#include "shell/maincommands.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::testing;
+
+namespace {
+
+struct MainWindowFixture : ::testing::Test {
+    AppState state;
+    FakeUi ui;
+    std::unique_ptr<CompanyFile> file;
+    std::unique_ptr<MainCommands> commands;
+    std::unique_ptr<desktop::MainWindow> window;
+
+    void SetUp() override
+    {
+        // No connection details: the load step must not try to connect.
+        state.settings.StatementFormat = 1;
+        state.settings.GroupBoxText = QStringLiteral("Group");
+        state.settings.StoreBoxText = QStringLiteral("Business Type");
+        file = std::make_unique<CompanyFile>(state, ui);
+        commands = std::make_unique<MainCommands>(state, *file, ui, nullptr);
+        window = std::make_unique<desktop::MainWindow>(*commands);
+        window->showAndLoad();
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowFixture, ShowsTitleLabelVersionAndMenusInOrder)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmere"));
+    EXPECT_FALSE(state.Connected);
+    EXPECT_TRUE(ui.messages().empty());
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label5"))->text(),
+              QStringLiteral("Quillmere"));
+    const auto labels = window->statusBar()->findChildren<QLabel*>();
+    QStringList statusTexts;
+    for (const QLabel* label : labels) statusTexts << label->text();
+    EXPECT_TRUE(statusTexts.contains(MainCommands::StatusText()));
+    EXPECT_TRUE(MainCommands::StatusText().startsWith(QStringLiteral("Quillmere v")));
+
+    QStringList menus;
+    for (QAction* action : window->menuBar()->actions()) menus << action->text().remove(u'&');
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Setup"),
+                                  QStringLiteral("Help")}));
+    QStringList setup;
+    for (QAction* action : window->menuBar()->actions()[1]->menu()->actions())
+        setup << action->objectName();
+    EXPECT_EQ(setup, (QStringList{QStringLiteral("MnuCompany"), QStringLiteral("MnuFormat"),
+                                  QStringLiteral("MnuData"), QStringLiteral("MnuPrefs")}));
+    SaveScreenshot(*window, QStringLiteral("main-window"));
+}
+
+TEST_F(MainWindowFixture, StatementsChecksTheFormatBeforeTheGroups)
+{
+    state.settings.StatementFormat = 0;
+    state.settings.GroupBoxText = QStringLiteral("   ");
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdStatements")),
+                      Qt::LeftButton);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Select a format"));
+    EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Please select a Statement Format\r\n\r\n"
+                                                    "Use Setup / Statement Formats\r\n\r\n"));
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().dialogName, QStringLiteral("Formats"));
+    EXPECT_EQ(state.ReportCode, QStringLiteral("GRST"));
+
+    // With a format, blank group definitions lead to the preferences.
+    state.settings.StatementFormat = 2;
+    ui.shown.clear();
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdStatements")),
+                      Qt::LeftButton);
+    // (Unconnected, the preferences' custom-list query then reports its failure too.)
+    ASSERT_GE(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Setting up Preferences"));
+    EXPECT_EQ(ui.shown.back().dialogName, QStringLiteral("Preferences"));
+}
