@@ -1,0 +1,279 @@
+#include "platform/smtpmailsender.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qm::platform {
+namespace {
+
+const QString Password = QStringLiteral("Tr0ub4dor&3-secret");
+const QDateTime Moment(QDate(2026, 12, 5), QTime(9, 4, 34));
+
+// A TCP port on 127.0.0.1 that nothing listens on at the moment.
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool Accepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An SMTP server on 127.0.0.1 (aiosmtpd) that writes what it receives into a folder.
+class SmtpServer {
+public:
+    SmtpServer()
+    {
+        m_port = FreePort();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PYTHONPATH"),
+                           QStringLiteral(QUILLMERE_TEST_DATA "/platform"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+                         QStringLiteral("-l"),
+                         QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-c"),
+                         QStringLiteral("smtpsink.Sink"), m_folder.path()});
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && m_process.state() != QProcess::NotRunning) {
+            if (Accepts(m_port)) {
+                m_ready = true;
+                break;
+            }
+            QThread::msleep(100);
+        }
+    }
+    ~SmtpServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool ready() const { return m_ready; }
+    int port() const { return m_port; }
+
+    // The n-th message received (1-based), waiting a little for it to be written.
+    QJsonObject message(int n) const
+    {
+        const QString path = m_folder.filePath(QStringLiteral("message-%1.json").arg(n));
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(path) && timer.elapsed() < 10000) QThread::msleep(50);
+        return QJsonDocument::fromJson(ReadFile(path)).object();
+    }
+    int messageCount() const
+    {
+        return int(QDir(m_folder.path())
+                       .entryList({QStringLiteral("message-*.json")}, QDir::Files)
+                       .size());
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    int m_port = 0;
+    bool m_ready = false;
+};
+
+MailSettings PlainSettings(int port)
+{
+    MailSettings s;
+    s.Server = QStringLiteral("127.0.0.1");
+    s.Port = port;
+    s.Security = MailSecurity::None;
+    s.SenderAddress = QStringLiteral("accounts@quillmere.example");
+    return s;
+}
+
+MailMessage XmlMessage(const QString& attachment)
+{
+    MailMessage m;
+    m.from = QStringLiteral("accounts@quillmere.example");
+    m.to = QStringLiteral("orders@freshfoods.example");
+    m.subject = QStringLiteral("Invoices for Fresh Foods");
+    m.body = QStringLiteral("XML file attached");
+    m.attachmentPath = attachment;
+    return m;
+}
+
+class SmtpMailSenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        // The reviewed invoice document: CR LF line ends that must arrive unchanged.
+        m_attachment = m_dir.filePath(QStringLiteral("INV_TEST_20261205T090434.XML"));
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(QUILLMERE_TEST_DATA "/invoices/data/invoices150_small.xml"),
+            m_attachment));
+        m_bytes = ReadFile(m_attachment);
+        ASSERT_FALSE(m_bytes.isEmpty());
+    }
+
+    QTemporaryDir m_dir;
+    QString m_attachment;
+    QByteArray m_bytes;
+    FixedClock m_clock{Moment};
+};
+
+TEST_F(SmtpMailSenderTest, DeliversRecipientSubjectBodyAndAttachmentToARealServer)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start";
+    SmtpMailSender sender(PlainSettings(server.port()), QString(), m_clock);
+    const MailResult result = sender.send(XmlMessage(m_attachment));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+
+    const QJsonObject m = server.message(1);
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_EQ(m[u"mail_from"].toString(), QStringLiteral("accounts@quillmere.example"));
+    EXPECT_EQ(m[u"rcpt_tos"].toArray(), QJsonArray{QStringLiteral("orders@freshfoods.example")});
+    const QJsonObject headers = m[u"headers"].toObject();
+    EXPECT_EQ(headers[u"To"].toString().toStdString(), "orders@freshfoods.example");
+    EXPECT_EQ(headers[u"From"].toString().toStdString(), "accounts@quillmere.example");
+    EXPECT_EQ(headers[u"Subject"].toString(), QStringLiteral("Invoices for Fresh Foods"));
+    EXPECT_EQ(headers[u"Date"].toString(), QStringLiteral("Sat, 05 Dec 2026 09:04:34 +0000"));
+    EXPECT_TRUE(headers[u"Message-ID"].toString().endsWith(QStringLiteral("@quillmere.example>")))
+        << headers[u"Message-ID"].toString().toStdString();
+    EXPECT_EQ(m[u"body"].toString().trimmed(), QStringLiteral("XML file attached"));
+
+    const QJsonArray attachments = m[u"attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    const QJsonObject attachment = attachments[0].toObject();
+    EXPECT_EQ(attachment[u"filename"].toString(), QStringLiteral("INV_TEST_20261205T090434.XML"));
+    EXPECT_EQ(ReadFile(attachment[u"path"].toString()), m_bytes);
+}
+
+TEST_F(SmtpMailSenderTest, HeadersStayOneLineAndCarryTextBeyondAscii)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start";
+    SmtpMailSender sender(PlainSettings(server.port()), QString(), m_clock);
+    MailMessage message = XmlMessage(m_attachment);
+    message.subject = QStringLiteral("Caf\u00e9 invoices\r\nBcc: someone@else.example");
+    ASSERT_TRUE(sender.send(message).ok);
+
+    const QJsonObject m = server.message(1);
+    EXPECT_EQ(m[u"rcpt_tos"].toArray(), QJsonArray{QStringLiteral("orders@freshfoods.example")});
+    const QJsonObject headers = m[u"headers"].toObject();
+    EXPECT_FALSE(headers.contains(QStringLiteral("Bcc")));
+    EXPECT_EQ(headers[u"Subject"].toString(),
+              QStringLiteral("Caf\u00e9 invoices Bcc: someone@else.example"));
+}
+
+TEST_F(SmtpMailSenderTest, RequiredStartTlsIsNeverSkipped)
+{
+    SmtpServer server;  // offers no STARTTLS
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start";
+    MailSettings settings = PlainSettings(server.port());
+    settings.Security = MailSecurity::StartTls;
+    settings.User = QStringLiteral("quill");
+    SmtpMailSender sender(settings, Password, m_clock);
+    const MailResult result = sender.send(XmlMessage(m_attachment));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(result.error.contains(Password)) << result.error.toStdString();
+    QThread::msleep(200);
+    EXPECT_EQ(server.messageCount(), 0);
+}
+
+TEST_F(SmtpMailSenderTest, NothingListeningGivesAnErrorWithoutThePassword)
+{
+    const int port = FreePort();
+    for (const MailSecurity security :
+         {MailSecurity::None, MailSecurity::StartTls, MailSecurity::Tls}) {
+        MailSettings settings = PlainSettings(port);
+        settings.Security = security;
+        settings.User = QStringLiteral("quill");
+        SmtpMailSender sender(settings, Password, m_clock);
+        sender.setTimeouts(5, 10);
+        const MailResult result = sender.send(XmlMessage(m_attachment));
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.startsWith(QStringLiteral("Sending the email through smtp")))
+            << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QStringLiteral("127.0.0.1:%1").arg(port)));
+        EXPECT_FALSE(result.error.contains(Password)) << result.error.toStdString();
+    }
+}
+
+TEST_F(SmtpMailSenderTest, RefusesBeforeConnectingWhenTheMessageCannotBeSent)
+{
+    SmtpMailSender sender(PlainSettings(FreePort()), Password, m_clock);
+    MailMessage missing = XmlMessage(m_dir.filePath(QStringLiteral("gone.XML")));
+    MailResult result = sender.send(missing);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("The file to attach cannot be read: ")));
+
+    MailMessage injected = XmlMessage(m_attachment);
+    injected.to = QStringLiteral("orders@freshfoods.example>\r\nRCPT TO:<x@y.example");
+    result = sender.send(injected);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith(QStringLiteral("The recipient's address")));
+}
+
+TEST(SmtpMailSenderUrl, SchemeAndPortFollowTheSecurity)
+{
+    FixedClock clock(Moment);
+    MailSettings s;
+    s.Server = QStringLiteral("smtp.example.net");
+    s.Security = MailSecurity::StartTls;
+    EXPECT_EQ(SmtpMailSender(s, {}, clock).url(), QStringLiteral("smtp://smtp.example.net:587"));
+    s.Security = MailSecurity::Tls;
+    EXPECT_EQ(SmtpMailSender(s, {}, clock).url(), QStringLiteral("smtps://smtp.example.net:465"));
+    s.Security = MailSecurity::None;
+    s.Port = 2525;
+    s.Server = QStringLiteral("::1");
+    EXPECT_EQ(SmtpMailSender(s, {}, clock).url(), QStringLiteral("smtp://[::1]:2525"));
+}
+
+TEST(MailHeaderValue, OneLineAsciiOrEncodedWord)
+{
+    EXPECT_EQ(MailHeaderValue(QStringLiteral("Invoices")), QByteArray("Invoices"));
+    EXPECT_EQ(MailHeaderValue(QStringLiteral("a\r\nb\nc")), QByteArray("a b c"));
+    EXPECT_EQ(MailHeaderValue(QStringLiteral("Caf\u00e9")), QByteArray("=?UTF-8?B?Q2Fmw6k=?="));
+}
+
+}  // namespace
+}  // namespace qm::platform
