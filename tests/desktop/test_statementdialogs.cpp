@@ -111,6 +111,35 @@ TEST(DateRangeWindow, LeavingAFieldChecksItAndOkTakesToday) {
     EXPECT_EQ(model.result().PeriodTo, QStringLiteral("13/12/2026"));
 }
 
+TEST(DateRangeWindow, TheDateErrorInputBoxOfTheDesktopReplacesTheField) {
+    desktop::WidgetUi widgets;
+    const auto clock = TestClock();
+    DateRangeDialog model(Input(4, 2027), widgets, clock);
+    desktop::DateRangeWindow window(model);
+    widgets.setParentWindow(&window);
+    ShowActive(window);
+    auto* from = Find<QLineEdit>(window, "TxtFromDate");
+    ReplaceText(from, QStringLiteral("31/11/2026"));
+
+    QString prompt;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box, &window);
+        prompt = box->windowTitle();
+        auto* answer = box->findChild<QLineEdit*>();
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->text(), QStringLiteral("31/11/2026"));
+        answer->setText(QStringLiteral("2/11/2026"));
+        QTest::keyClick(answer, Qt::Key_Return);
+    });
+    QTest::keyClick(from, Qt::Key_Tab);
+    EXPECT_EQ(prompt, QStringLiteral("Date error"));
+    EXPECT_EQ(from->text(), QStringLiteral("02/11/2026"));
+    // The focus moved on to the to-date as the user asked.
+    EXPECT_EQ(window.focusWidget(), Find<QLineEdit>(window, "TxtToDate"));
+}
+
 TEST(DateRangeWindow, CancelDoesNotCheckTheField) {
     FakeUi ui;
     const auto clock = TestClock();
