@@ -120,6 +120,25 @@ bool IsPlainMailAddress(const QString& address)
 
 QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable)
 {
+    return MailSetupProblem(settings, passwordAvailable, QString());
+}
+
+MailTransportCheck CheckMailTransport(const AppState& state, platform::CredentialStore& store)
+{
+    MailTransportCheck check;
+    check.Settings = LoadMailSettings(state);
+    bool havePassword = true;
+    QString storeError;
+    if (!check.Settings.User.isEmpty())
+        havePassword = ReadMailPassword(check.Settings, store, &check.Password, &storeError);
+    check.Problem = MailSetupProblem(check.Settings, havePassword, storeError);
+    if (!check.Problem.isEmpty()) check.Password.clear();
+    return check;
+}
+
+QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable,
+                         const QString& storeError)
+{
     QStringList missing;
     if (settings.Server.isEmpty()) missing << QStringLiteral("the mail server (SMTP) name");
     if (settings.Port != 0 && (settings.Port < 1 || settings.Port > 65535))
@@ -131,7 +150,11 @@ QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable)
     if (!settings.User.isEmpty() && !passwordAvailable)
         missing << QStringLiteral("the mail password of user ") + settings.User +
                        QStringLiteral(" (for scripted runs: the environment variable ") +
-                       QString::fromLatin1(MailPasswordVariable()) + u')';
+                       QString::fromLatin1(MailPasswordVariable()) + u')' +
+                       (storeError.isEmpty()
+                            ? QString()
+                            : QStringLiteral("; the credential store did not answer: ") +
+                                  storeError);
     if (missing.isEmpty()) return {};
 
     const QString lineEnd = QStringLiteral("\r\n");

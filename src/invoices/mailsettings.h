@@ -64,8 +64,23 @@ bool ReadMailPassword(const MailSettings& settings, platform::CredentialStore& s
 // invoice run that is to send its XML file, naming everything still to set up.
 // `passwordAvailable` tells whether a password was found for a server that needs one.
 QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable);
+// The same, naming why the credential store gave no password when it failed to answer.
+QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable,
+                         const QString& storeError);
 // The title of that message.
 inline QString MailSetupTitle() { return QStringLiteral("Email not set up"); }
+
+// What an invoice run that is to email its XML file needs from the mail transport.
+struct MailTransportCheck {
+    MailSettings Settings;
+    QString Password;  // empty when the server takes mail without logging in
+    QString Problem;   // empty when mail can be sent; otherwise the message to stop with
+};
+
+// Reads the mail settings of the per-user store and the password (environment variable or
+// credential store) and says whether mail can be sent. A credential store that fails to
+// answer is named in the problem text (its error text never holds a password).
+MailTransportCheck CheckMailTransport(const AppState& state, platform::CredentialStore& store);
 
 // True when the text looks like one plain e-mail address: something, "@", something, and
 // nothing that could end or add a mail header (line breaks, "<", ">", ",", ";", blanks).

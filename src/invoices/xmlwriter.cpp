@@ -51,6 +51,21 @@ QString XmlOrderNumber(const QString& customerPONumber, const QString& digits,
     return digits;
 }
 
+XmlInvoiceHeader XmlInvoiceHeaderOf(const SaleLineRow& row, const CardRow& customer,
+                                    const LineValues& values, bool allowBlankOrders)
+{
+    XmlInvoiceHeader header;
+    header.IsCredit = values.IsCredit;
+    header.InvoiceNumber = row.InvoiceNumber;
+    header.InvoiceDateIso = values.InvoiceDateIso;
+    header.StoreReference = customer.CardIdentification;
+    header.OrderNumber =
+        XmlOrderNumber(row.CustomerPONumber, values.OrderNumberDigits, allowBlankOrders);
+    for (int line = 1; line <= 3; ++line)
+        header.DeliverAddress[size_t(line - 1)] = customer.AddressLines[2][size_t(line)];
+    return header;
+}
+
 XmlInvoiceLine XmlInvoiceLineOf(const LineValues& values)
 {
     XmlInvoiceLine line;

@@ -42,6 +42,10 @@ struct XmlInvoiceHeader {
 QString XmlOrderNumber(const QString& customerPONumber, const QString& digits,
                        bool allowBlankOrders);
 
+// The header of the invoice a sale line belongs to, for the customer's card.
+XmlInvoiceHeader XmlInvoiceHeaderOf(const SaleLineRow& row, const CardRow& customer,
+                                    const LineValues& values, bool allowBlankOrders);
+
 // The values of one INVOICE_LINE.
 struct XmlInvoiceLine {
     QString Barcode;

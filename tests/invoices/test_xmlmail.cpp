@@ -1,6 +1,7 @@
 #include "invoices/mailsettings.h"
 #include "invoices/xmlmail.h"
 #include "platform/credentialstore.h"
+#include "shell/appstate.h"
 #include "shell/errors.h"
 
 #include "fakes/fakeui.h"
@@ -190,6 +191,52 @@ TEST(MailSetupProblem, NamesEverythingStillToSetUp)
     EXPECT_EQ(MailSetupProblem(s, true), QString());
     s.SenderAddress = QStringLiteral("accounts@quillmere.example\r\nBcc: x@y");
     EXPECT_TRUE(MailSetupProblem(s, true).contains(QStringLiteral("the sender's email address")));
+}
+
+// A credential store that cannot be reached.
+class BrokenStore : public platform::CredentialStore {
+public:
+    platform::SecretStatus read(const QString&, QString*, QString* error) override
+    {
+        *error = QStringLiteral("no secret service on the session bus");
+        return platform::SecretStatus::Failed;
+    }
+    bool write(const QString&, const QString&, QString*) override { return false; }
+    bool remove(const QString&, QString*) override { return false; }
+};
+
+TEST(CheckMailTransport, ReadsTheUserStoreAndThePassword)
+{
+    QTemporaryDir dir;
+    AppState state;
+    state.UserStorePath = dir.filePath(QStringLiteral("user-settings.ini"));
+    qunsetenv(MailPasswordVariable());
+    platform::MemoryCredentialStore store;
+
+    MailTransportCheck check = CheckMailTransport(state, store);
+    EXPECT_TRUE(check.Problem.contains(QStringLiteral("the mail server (SMTP) name")));
+
+    MailSettings s;
+    s.Server = QStringLiteral("smtp.example.net");
+    s.User = QStringLiteral("quill");
+    s.SenderAddress = QStringLiteral("accounts@quillmere.example");
+    SaveMailSettings(state, s);
+    check = CheckMailTransport(state, store);
+    EXPECT_TRUE(check.Problem.contains(QStringLiteral("the mail password of user quill")));
+    EXPECT_TRUE(check.Password.isEmpty());
+
+    QString error;
+    ASSERT_TRUE(store.write(MailPasswordKey(s), QStringLiteral("pw-1"), &error));
+    check = CheckMailTransport(state, store);
+    EXPECT_EQ(check.Problem, QString());
+    EXPECT_EQ(check.Settings, s);
+    EXPECT_EQ(check.Password, QStringLiteral("pw-1"));
+
+    BrokenStore broken;
+    check = CheckMailTransport(state, broken);
+    EXPECT_TRUE(check.Problem.endsWith(QStringLiteral(
+        "; the credential store did not answer: no secret service on the session bus\r\n")))
+        << check.Problem.toStdString();
 }
 
 TEST(IsPlainMailAddress, RejectsWhatCouldAddAHeader)

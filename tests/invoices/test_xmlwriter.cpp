@@ -323,6 +323,38 @@ TEST(XmlInvoiceLineOf, CarriesTheLineValues)
     EXPECT_EQ(l.LinePrice, v.LinePrice);
 }
 
+TEST(XmlInvoiceHeaderOf, TakesTheSaleAndTheCustomersCard)
+{
+    SaleLineRow row;
+    row.InvoiceNumber = QStringLiteral("1046");
+    row.CustomerPONumber = QString();
+    CardRow card;
+    card.CardIdentification = QStringLiteral("S002");
+    card.AddressLines[1] = {QString(), QStringLiteral("PO Box 9"), QString(), QString(),
+                            QString(), QString()};
+    card.AddressLines[2] = {QString(), QStringLiteral("190 Te Rapa Road"),
+                            QStringLiteral("Te Rapa"), QStringLiteral("Hamilton"),
+                            QStringLiteral("line 4"), QString()};
+    LineValues values;
+    values.IsCredit = true;
+    values.InvoiceDateIso = QStringLiteral("2026-12-03");
+    XmlInvoiceHeader h = XmlInvoiceHeaderOf(row, card, values, true);
+    EXPECT_TRUE(h.IsCredit);
+    EXPECT_EQ(h.InvoiceNumber, QStringLiteral("1046"));
+    EXPECT_EQ(h.InvoiceDateIso, QStringLiteral("2026-12-03"));
+    EXPECT_EQ(h.StoreReference, QStringLiteral("S002"));
+    EXPECT_EQ(h.OrderNumber, QStringLiteral("0"));
+    EXPECT_EQ(h.DeliverAddress[0], QStringLiteral("190 Te Rapa Road"));
+    EXPECT_EQ(h.DeliverAddress[2], QStringLiteral("Hamilton"));
+
+    row.CustomerPONumber = QStringLiteral("1234-5");
+    values.OrderNumberDigits = QStringLiteral("12345");
+    EXPECT_EQ(XmlInvoiceHeaderOf(row, card, values, true).OrderNumber, QStringLiteral("12345"));
+    row.CustomerPONumber = QString();
+    values.OrderNumberDigits = QString();
+    EXPECT_EQ(XmlInvoiceHeaderOf(row, card, values, false).OrderNumber, QString());
+}
+
 TEST(XmlCompanyOf, TakesNameEanAndBothAddresses)
 {
     CardRow card;
