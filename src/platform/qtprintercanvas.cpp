@@ -40,6 +40,7 @@ QtPrinterCanvas::~QtPrinterCanvas()
 {
     // A document left unended is abandoned: a PDF file is not written, a printer job is
     // ended so the spooler is not left waiting.
+    if (m_printer && m_started && !m_ended) m_printer->abort();
     if (m_painter && m_painter->isActive()) m_painter->end();
     m_painter.reset();
     m_pdf.reset();
@@ -243,7 +244,6 @@ bool QtPrinterCanvas::endDocument(QString* error)
         why = QStringLiteral("The printer \"%1\" refused the document.").arg(m_deviceName);
     }
     if (m_file) {
-        m_pdf.reset();
         const QByteArray bytes = m_buffer->data();
         if (ok && (m_file->write(bytes) != bytes.size() || !m_file->commit())) {
             ok = false;
