@@ -43,7 +43,8 @@ public:
     }
 
     // The canvases and workbooks handed out, in order; they stay readable after the program
-    // dropped them.
+    // dropped them. A canvas records as it goes; a workbook's cells are copied here when it is
+    // saved and when the program drops it.
     std::vector<std::shared_ptr<RecordingCanvas>> canvases;
     std::vector<std::shared_ptr<RecordingWorkbook>> workbooks;
     QStringList opened;

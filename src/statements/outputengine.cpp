@@ -24,6 +24,21 @@ double AmountValue(Money amount) {
 
 }  // namespace
 
+ExcelRunSettings::ExcelRunSettings(Settings& settings)
+    : m_settings(settings),
+      m_printCardName(settings.PrintCardName),
+      m_xmPrintToPrinter(settings.XMPrintToPrinter)
+{
+    m_settings.PrintCardName = false;
+    m_settings.XMPrintToPrinter = 0;
+}
+
+ExcelRunSettings::~ExcelRunSettings()
+{
+    m_settings.PrintCardName = m_printCardName;
+    m_settings.XMPrintToPrinter = m_xmPrintToPrinter;
+}
+
 ReportOutput::ReportOutput(AppState& state, platform::Ui& ui, platform::OutputDevices& devices)
     : m_state(state), m_ui(ui), m_devices(devices) {}
 

@@ -3,6 +3,7 @@
 #include "platform/outputdevices.h"
 #include "shell/money.h"
 #include "shell/outputfiles.h"
+#include "shell/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,23 @@ constexpr int WorksheetBlue = 0x0000FF;
 inline QString ClientWorkbookCompanyName() {
     return QStringLiteral("Hartwells Butchery Foodstuffs South Island FS01 FV 100281");
 }
+
+// An Excel statement run prints no customer blocks and no listing on paper: it turns
+// `PrintCardName` off and `XMPrintToPrinter` to 0 while it lives, and puts the user's values
+// back when it goes, however the run ends (finished, cancelled or failed), so the settings
+// saved on Exit are the user's own.
+class ExcelRunSettings {
+public:
+    explicit ExcelRunSettings(Settings& settings);
+    ~ExcelRunSettings();
+    ExcelRunSettings(const ExcelRunSettings&) = delete;
+    ExcelRunSettings& operator=(const ExcelRunSettings&) = delete;
+
+private:
+    Settings& m_settings;
+    bool m_printCardName;
+    int m_xmPrintToPrinter;
+};
 
 // The report output engine of one run: the printer (chosen by the user, prepared for the
 // run's reports) and the workbook, the report header on either, and the statement worksheet.

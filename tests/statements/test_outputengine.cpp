@@ -5,7 +5,9 @@
 #include "platform/recordingdevices.h"
 #include "shell/appstate.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using qm::ReportOutput;
 using qm::platform::BorderStyle;
@@ -288,4 +290,43 @@ TEST_F(OutputEngineTest, EndingThePrinterDocumentResetsItAndReportsThePdf)
     EXPECT_EQ(canvas().orientation(), 1);
     EXPECT_EQ(canvas().printCount(), 1);
     EXPECT_EQ(ui.written, QStringList{QStringLiteral("PDF /tmp/out/s.pdf")});
+}
+
+TEST_F(OutputEngineTest, HeaderGoesToTheTextFileWhenNeitherPrinterNorWorksheet)
+{
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    output.TextFile = &file;
+    output.Indent = QStringLiteral("\t");
+    output.PeriodFrom = QStringLiteral("01/03/2025");
+    output.PeriodTo = QStringLiteral("31/03/2025");
+    EXPECT_EQ(output.ReportHeader(QString(), QString()), 0);
+    EXPECT_EQ(file.data(), QByteArray("\t\tQuillmere Foods Ltd\r\n\t\t12 Harbour Road\r\n"
+                                      "\t\tNelson 7010\r\n"
+                                      "\t\tPhone: 03 555 0101    Fax: 03 555 0102\r\n"
+                                      "\t\t01/03/2025 to 31/03/2025\r\n"));
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(devices.opened.isEmpty());
+}
+
+// The user's settings come back however the Excel run ends, an exception included.
+TEST(ExcelRunSettings, RestoresTheUsersValuesOnEveryEnd)
+{
+    qm::Settings settings;
+    settings.PrintCardName = true;
+    settings.XMPrintToPrinter = 1;
+    {
+        qm::ExcelRunSettings forced(settings);
+        EXPECT_FALSE(settings.PrintCardName);
+        EXPECT_EQ(settings.XMPrintToPrinter, 0);
+    }
+    EXPECT_TRUE(settings.PrintCardName);
+    EXPECT_EQ(settings.XMPrintToPrinter, 1);
+    try {
+        qm::ExcelRunSettings forced(settings);
+        throw std::runtime_error("run failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(settings.PrintCardName);
+    EXPECT_EQ(settings.XMPrintToPrinter, 1);
 }
