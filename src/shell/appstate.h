@@ -41,6 +41,8 @@ struct AppState {
     bool OutputIsWorkbook = false;
     bool OutputIsXml = false;
     QString FieldSeparator;
+    // Folder of the invoice run's XML document (ending in "/"), chosen in the output options.
+    QString XmlFolder;
     // The printer chosen last in this program run (offered first next time), and the PDF file
     // when that was the "PDF file" pseudo-printer.
     QString PrinterName;
