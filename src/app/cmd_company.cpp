@@ -25,8 +25,7 @@ namespace qm::app {
 
 namespace {
 
-void PrintCompanyInfo(QTextStream& out, const AppState& state, const CompanyFile& file)
-{
+void PrintCompanyInfo(QTextStream& out, const AppState& state, const CompanyFile& file) {
     const CompanyFileInfo& info = state.company;
     const ConnectionSettings& c = state.connection;
     out << "Data file: " << c.DataFile << "\n";
@@ -42,24 +41,26 @@ void PrintCompanyInfo(QTextStream& out, const AppState& state, const CompanyFile
     out << "First month: " << state.settings.FirstMonth << "\n";
     out << "Country: " << info.DataFileCountry << "\n";
     out << "Version: " << info.DataBaseVersion << "\n";
-    if (!info.SerialNumber.isEmpty()) out << "Serial number: " << info.SerialNumber << "\n";
+    if (!info.SerialNumber.isEmpty())
+        out << "Serial number: " << info.SerialNumber << "\n";
     out << "GST number: " << info.GSTRegistrationNumber << "\n";
     out << "Multiple currencies: " << (info.UseMultipleCurrencies ? "Yes" : "No") << "\n";
     out << "Date order: " << state.DateOrder << "\n";
     int count = 0;
     for (int i = 1; i <= 20; ++i) {
         const TaxCodeEntry& t = info.TaxCodes[size_t(i)];
-        if (t.TaxCode.isEmpty() && t.TaxCodeID == 0) continue;
+        if (t.TaxCode.isEmpty() && t.TaxCodeID == 0)
+            continue;
         ++count;
         out << "Tax code " << i << ": " << t.TaxCode << " " << t.TaxPercentageRate.toString(4)
             << "% (ID " << t.TaxCodeID << ", collected account " << t.TaxCollectedAccountID
             << ", paid account " << t.TaxPaidAccountID << ")\n";
     }
-    if (count == 0) out << "Tax codes: none\n";
+    if (count == 0)
+        out << "Tax codes: none\n";
 }
 
-int RunCompany(const CommandLine& line)
-{
+int RunCompany(const CommandLine& line) {
     int argc = 1;
     char name[] = "quillmere";
     char* argv[] = {name, nullptr};
@@ -112,7 +113,8 @@ int RunCompany(const CommandLine& line)
         CompanyFile file(state, ui);
         file.OpenCompanyFile();
         CompanyInfoOutcome outcome = CompanyInfoOutcome::QueryFailed;
-        if (file.Connected()) outcome = ReadCompanyFileInfo(state, file, ui);
+        if (file.Connected())
+            outcome = ReadCompanyFileInfo(state, file, ui);
 
         QTextStream out(stdout);
         if (file.Connected() && outcome == CompanyInfoOutcome::Read) {
@@ -132,7 +134,8 @@ int RunCompany(const CommandLine& line)
         out.flush();
         err.flush();
 
-        if (ui.exitStatus() != 0) status = ui.exitStatus();
+        if (ui.exitStatus() != 0)
+            status = ui.exitStatus();
         if (!ui.problem().isEmpty()) {
             transcript.flush();
             err << "quillmere: " << ui.problem() << "\n";

@@ -13,16 +13,15 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-bool startsWithMyo(const QString& description)
-{
+bool startsWithMyo(const QString& description) {
     return description.startsWith(QLatin1String("MYO"), Qt::CaseInsensitive);
 }
 
 // Never let the password reach a message: a driver that repeats the connection string in
 // its error text gets it masked.
-QString withoutPassword(QString text, const QString& password)
-{
-    if (password.isEmpty()) return text;
+QString withoutPassword(QString text, const QString& password) {
+    if (password.isEmpty())
+        return text;
     const QString attribute = QStringLiteral("PWD=") + OdbcAttributeValue(password);
     text.replace(attribute, QStringLiteral("PWD=****"), Qt::CaseInsensitive);
     return text;
@@ -30,42 +29,37 @@ QString withoutPassword(QString text, const QString& password)
 
 }  // namespace
 
-QString ConnectFailureMessage(const QString& description)
-{
+QString ConnectFailureMessage(const QString& description) {
     return QStringLiteral("Sorry, error connecting to MYOB database.") + CrLf + CrLf +
            QStringLiteral("Please check the server and your connection and try again.") + CrLf +
            CrLf + QStringLiteral("The error is - ") + description;
 }
 
-QString RestrictedUserMessage()
-{
+QString RestrictedUserMessage() {
     return QStringLiteral("UserID restrictions in MYOB prevent access to the data");
 }
 
-QString QueryFailureMessage(const QString& description)
-{
+QString QueryFailureMessage(const QString& description) {
     return QStringLiteral("An error has occurred - ") + description;
 }
 
-QString OdbcAttributeValue(const QString& value)
-{
+QString OdbcAttributeValue(const QString& value) {
     const bool plain = !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') &&
                        (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
-    if (plain) return value;
+    if (plain)
+        return value;
     QString escaped = value;
     escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
     return u'{' + escaped + u'}';
 }
 
-QString OdbcBracedName(const QString& name)
-{
+QString OdbcBracedName(const QString& name) {
     QString escaped = name;
     escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
     return escaped;
 }
 
-QString DirectConnectionString(const ConnectionSettings& s)
-{
+QString DirectConnectionString(const ConnectionSettings& s) {
     return QStringLiteral("Driver=") + u'{' + OdbcBracedName(s.Driver) + u'}' +
            QStringLiteral("; TYPE=MYOB; ") + QStringLiteral("UID=") + OdbcAttributeValue(s.UserId) +
            QStringLiteral("; ") + QStringLiteral("PWD=") + OdbcAttributeValue(s.Password) +
@@ -76,19 +70,17 @@ QString DirectConnectionString(const ConnectionSettings& s)
            QStringLiteral("Driver_Completion=Driver_NoPrompt; ");
 }
 
-bool IsSqliteDriverLibrary(const QString& library)
-{
+bool IsSqliteDriverLibrary(const QString& library) {
     return QFileInfo(library).fileName().contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
-QString SqliteStandInConnectionString(const QString& driver)
-{
+QString SqliteStandInConnectionString(const QString& driver) {
     // No blank before "Database": the SQLite driver would read the whole string as a file name.
-    return QStringLiteral("Driver={") + OdbcBracedName(driver) + QStringLiteral("};Database=:memory:;");
+    return QStringLiteral("Driver={") + OdbcBracedName(driver) +
+           QStringLiteral("};Database=:memory:;");
 }
 
-QString SqliteAttachStatement(const QString& dataFile)
-{
+QString SqliteAttachStatement(const QString& dataFile) {
     // A SQLite URI: "%", "?" and "#" (and everything else outside the unreserved set) are
     // percent-encoded, so the path can neither end early nor add URI parameters.
     const QString path = QDir::cleanPath(QFileInfo(dataFile).absoluteFilePath());
@@ -102,8 +94,7 @@ QString SqliteAttachStatement(const QString& dataFile)
 // The company file driver answers a query its user may not run with the OLE DB code
 // 0x80040E14 (DB_E_ERRORSINCOMMAND). Through ODBC that arrives as the "syntax error or access
 // violation" class: SQLSTATE 42xxx from ODBC 3 drivers, 37000 from ODBC 2 drivers.
-bool IsRestrictedUserFailure(const OdbcFailure& failure)
-{
+bool IsRestrictedUserFailure(const OdbcFailure& failure) {
     for (const auto& record : failure.records) {
         if (record.sqlState.startsWith(QLatin1String("42")) ||
             record.sqlState == QLatin1String("37000"))
@@ -113,39 +104,34 @@ bool IsRestrictedUserFailure(const OdbcFailure& failure)
 }
 
 CompanyFile::CompanyFile(AppState& state, platform::Ui& ui, std::unique_ptr<OdbcApi> odbc)
-    : m_state(state), m_ui(ui), m_odbc(std::move(odbc))
-{
-}
+    : m_state(state), m_ui(ui), m_odbc(std::move(odbc)) {}
 
-CompanyFile::~CompanyFile()
-{
+CompanyFile::~CompanyFile() {
     m_session.reset();
 }
 
-bool CompanyFile::Connected() const
-{
+bool CompanyFile::Connected() const {
     return m_state.Connected && m_session != nullptr;
 }
 
-std::vector<OdbcDriverInfo> CompanyFile::Drivers()
-{
+std::vector<OdbcDriverInfo> CompanyFile::Drivers() {
     return m_odbc->drivers();
 }
 
-void CompanyFile::Close()
-{
+void CompanyFile::Close() {
     m_session.reset();
     m_state.Connected = false;
 }
 
-void CompanyFile::OpenCompanyFile()
-{
-    if (m_state.Connected) return;
+void CompanyFile::OpenCompanyFile() {
+    if (m_state.Connected)
+        return;
     m_state.company.DataBaseVersion.clear();
     m_state.company.DataFileCountry.clear();
 
     ConnectionSettings& s = m_state.connection;
-    if (s.DataFile.toUpper().contains(QLatin1String("MYOX"))) s.Mode = QStringLiteral("DSN");
+    if (s.DataFile.toUpper().contains(QLatin1String("MYOX")))
+        s.Mode = QStringLiteral("DSN");
     const QString driverUpper = s.Driver.toUpper();
     if (driverUpper.contains(QLatin1String("MYOB_")) && driverUpper.contains(QLatin1String("_20")))
         s.Mode = QStringLiteral("DSN");
@@ -159,8 +145,10 @@ void CompanyFile::OpenCompanyFile()
         // company file driver's.
         QString library;
         for (const auto& driver : m_odbc->drivers())
-            if (driver.description == s.Driver) library = driver.library();
-        if (library.isEmpty() && s.Driver.contains(u'/')) library = s.Driver;
+            if (driver.description == s.Driver)
+                library = driver.library();
+        if (library.isEmpty() && s.Driver.contains(u'/'))
+            library = s.Driver;
         if (IsSqliteDriverLibrary(library))
             open(SqliteStandInConnectionString(s.Driver), s.DataFile);
         else
@@ -171,15 +159,16 @@ void CompanyFile::OpenCompanyFile()
         QString name;
         const auto sources = m_odbc->dataSources();
         for (const auto& source : sources)
-            if (name.isEmpty() && source.driver == s.Driver) name = source.name;
+            if (name.isEmpty() && source.driver == s.Driver)
+                name = source.name;
         for (const auto& source : sources)
-            if (name.isEmpty() && startsWithMyo(source.driver)) name = source.name;
+            if (name.isEmpty() && startsWithMyo(source.driver))
+                name = source.name;
         open(QStringLiteral("DSN=") + OdbcAttributeValue(name) + u';', QString());
     }
 }
 
-bool CompanyFile::open(const QString& connectionString, const QString& attachFile)
-{
+bool CompanyFile::open(const QString& connectionString, const QString& attachFile) {
     m_lastTarget = connectionString;
     const QString password = m_state.connection.Password;
     if (!password.isEmpty())
@@ -203,15 +192,13 @@ bool CompanyFile::open(const QString& connectionString, const QString& attachFil
     return true;
 }
 
-void CompanyFile::showConnectFailure()
-{
+void CompanyFile::showConnectFailure() {
     m_ui.message(ConnectFailureMessage(
                      withoutPassword(m_lastFailure.description(), m_state.connection.Password)),
                  QString(), platform::Icon::Critical);
 }
 
-std::unique_ptr<RecordSet> CompanyFile::RunQuery(const QString& sql)
-{
+std::unique_ptr<RecordSet> CompanyFile::RunQuery(const QString& sql) {
     const QString password = m_state.connection.Password;
     if (!Connected()) {
         m_lastFailure = OdbcFailure{
@@ -227,11 +214,12 @@ std::unique_ptr<RecordSet> CompanyFile::RunQuery(const QString& sql)
         if (IsRestrictedUserFailure(m_lastFailure))
             m_ui.message(RestrictedUserMessage());
         else
-            m_ui.message(QueryFailureMessage(withoutPassword(m_lastFailure.description(), password)));
+            m_ui.message(
+                QueryFailureMessage(withoutPassword(m_lastFailure.description(), password)));
         return nullptr;
     }
-    const QString order = m_state.DateOrder == QLatin1String("MDY") ? QStringLiteral("MDY")
-                                                                     : QStringLiteral("DMY");
+    const QString order =
+        m_state.DateOrder == QLatin1String("MDY") ? QStringLiteral("MDY") : QStringLiteral("DMY");
     return std::make_unique<RecordSet>(std::move(result.columns), std::move(result.rows), order);
 }
 

@@ -13,21 +13,19 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-bool endsWithMyox(const QString& path)
-{
+bool endsWithMyox(const QString& path) {
     return path.endsWith(QLatin1String("MYOX"), Qt::CaseInsensitive);
 }
 
 // The folder and file-name parts of a path ("/" or "\" separates them).
-std::pair<QString, QString> splitPath(const QString& path)
-{
+std::pair<QString, QString> splitPath(const QString& path) {
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    if (cut < 0) return {QString(), path};
+    if (cut < 0)
+        return {QString(), path};
     return {path.left(cut + 1), path.mid(cut + 1)};
 }
 
-bool canWriteToFolder(const QString& folder)
-{
+bool canWriteToFolder(const QString& folder) {
     const QFileInfo info(folder);
     return !folder.isEmpty() && info.isDir() && info.isWritable();
 }
@@ -38,14 +36,14 @@ struct Step {
 };
 
 // Splits "A x; B \"y;z\"" into steps; an unclosed quote is an error.
-std::optional<std::vector<Step>> parseSteps(const QString& answer, QString* error)
-{
+std::optional<std::vector<Step>> parseSteps(const QString& answer, QString* error) {
     std::vector<Step> steps;
     QStringList pieces;
     QString current;
     bool quoted = false;
     for (const QChar c : answer) {
-        if (c == u'"') quoted = !quoted;
+        if (c == u'"')
+            quoted = !quoted;
         if (c == u';' && !quoted) {
             pieces << current;
             current.clear();
@@ -60,7 +58,8 @@ std::optional<std::vector<Step>> parseSteps(const QString& answer, QString* erro
     pieces << current;
     for (const QString& piece : pieces) {
         const QString text = piece.trimmed();
-        if (text.isEmpty()) continue;
+        if (text.isEmpty())
+            continue;
         const qsizetype blank = text.indexOf(u' ');
         Step step;
         step.keyword = (blank < 0 ? text : text.left(blank)).toLower();
@@ -75,26 +74,23 @@ std::optional<std::vector<Step>> parseSteps(const QString& answer, QString* erro
 }  // namespace
 
 DataSourceDialog::DataSourceDialog(AppState& state, CompanyFile& file, platform::Ui& ui)
-    : m_state(state), m_file(file), m_ui(ui)
-{
-}
+    : m_state(state), m_file(file), m_ui(ui) {}
 
-QString DataSourceDialog::DataFileFilter()
-{
+QString DataSourceDialog::DataFileFilter() {
     // The SQLite files of the sample company file are offered beside the company files.
-    return QStringLiteral("MYOB Data files(*.MYO;*.sqlite;*.db)|*.MYO*;*.sqlite;*.db|"
-                          "All Files (*.*)|*.*");
+    return QStringLiteral(
+        "MYOB Data files(*.MYO;*.sqlite;*.db)|*.MYO*;*.sqlite;*.db|"
+        "All Files (*.*)|*.*");
 }
 
-QString DataSourceDialog::ProductFilter()
-{
+QString DataSourceDialog::ProductFilter() {
     return QStringLiteral("MYOB programs(*.EXE)|*.EXE");
 }
 
-void DataSourceDialog::load()
-{
+void DataSourceDialog::load() {
     ConnectionSettings& s = m_state.connection;
-    if (s.Mode != QLatin1String("DSN")) s.Mode = QStringLiteral("Direct");
+    if (s.Mode != QLatin1String("DSN"))
+        s.Mode = QStringLiteral("Direct");
 
     m_drivers.clear();
     m_driverIndex = -1;
@@ -121,60 +117,61 @@ void DataSourceDialog::load()
     m_fileName = splitPath(s.DataFile).second;
 }
 
-bool DataSourceDialog::selectDriver(const QString& name)
-{
+bool DataSourceDialog::selectDriver(const QString& name) {
     const int index = int(m_drivers.indexOf(name));
-    if (index < 0) return false;
+    if (index < 0)
+        return false;
     m_driverIndex = index;
     return true;
 }
 
-std::optional<QString> DataSourceDialog::browse(const QString& current, const QString& filter)
-{
+std::optional<QString> DataSourceDialog::browse(const QString& current, const QString& filter) {
     const auto [folder, name] = splitPath(current);
     platform::FileRequest request;
     request.filter = filter;
-    if (canWriteToFolder(folder)) request.initialFolder = folder;
-    if (!name.isEmpty() && FileExists(folder + name)) request.initialFile = folder + name;
+    if (canWriteToFolder(folder))
+        request.initialFolder = folder;
+    if (!name.isEmpty() && FileExists(folder + name))
+        request.initialFile = folder + name;
     return m_ui.chooseOpenFile(request);
 }
 
-void DataSourceDialog::browseDataFile()
-{
+void DataSourceDialog::browseDataFile() {
     const auto chosen = browse(dataFile, DataFileFilter());
-    if (!chosen) return;
+    if (!chosen)
+        return;
     dataFile = *chosen;
     m_fileName = splitPath(dataFile).second;
-    if (!endsWithMyox(splitPath(dataFile).second)) m_detailsEnabled = true;
+    if (!endsWithMyox(splitPath(dataFile).second))
+        m_detailsEnabled = true;
 }
 
-void DataSourceDialog::browseProduct()
-{
+void DataSourceDialog::browseProduct() {
     const auto chosen = browse(product, ProductFilter());
-    if (chosen) product = *chosen;
+    if (chosen)
+        product = *chosen;
 }
 
-bool DataSourceDialog::refuseMyox()
-{
-    if (!endsWithMyox(dataFile)) return false;
+bool DataSourceDialog::refuseMyox() {
+    if (!endsWithMyox(dataFile))
+        return false;
     m_ui.message(QStringLiteral("The ODBC Driver can not open MYOX files") + CrLf +
                      QStringLiteral("Please select a v19 MYO file") + CrLf,
                  QStringLiteral("Wrong file type"));
     return true;
 }
 
-void DataSourceDialog::collect()
-{
+void DataSourceDialog::collect() {
     ConnectionSettings& s = m_state.connection;
     s.UserId = userId;
     s.Password = password;
     s.DataFile = dataFile;
-    if (m_driverIndex >= 0 && m_driverIndex < m_drivers.size()) s.Driver = m_drivers[m_driverIndex];
+    if (m_driverIndex >= 0 && m_driverIndex < m_drivers.size())
+        s.Driver = m_drivers[m_driverIndex];
     s.HostExePath = product;
 }
 
-void DataSourceDialog::reconnect()
-{
+void DataSourceDialog::reconnect() {
     m_file.Close();
     m_file.OpenCompanyFile();
     if (m_file.Connected() &&
@@ -182,13 +179,14 @@ void DataSourceDialog::reconnect()
         m_endProgram = true;
 }
 
-void DataSourceDialog::testConnection()
-{
+void DataSourceDialog::testConnection() {
     m_companyName.clear();
-    if (refuseMyox()) return;
+    if (refuseMyox())
+        return;
     collect();
     reconnect();
-    if (m_endProgram) return;
+    if (m_endProgram)
+        return;
     const bool connected = m_file.Connected();
     m_ui.message(connected ? QStringLiteral("Successful connection to data file")
                            : QStringLiteral("Connection not made"));
@@ -200,38 +198,38 @@ void DataSourceDialog::testConnection()
     }
 }
 
-bool DataSourceDialog::close()
-{
+bool DataSourceDialog::close() {
     if (m_drivers.isEmpty()) {
         m_state.connection.DataFile.clear();
         return true;
     }
-    if (refuseMyox()) return false;
+    if (refuseMyox())
+        return false;
     collect();
     reconnect();
     return true;
 }
 
-platform::DialogOutcome DataSourceDialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome DataSourceDialog::applyAnswer(const QString& answer, QString* error) {
     using platform::DialogOutcome;
     const auto steps = parseSteps(answer, error);
-    if (!steps) return DialogOutcome::Rejected;
+    if (!steps)
+        return DialogOutcome::Rejected;
     if (steps->empty()) {
         *error = QStringLiteral("the answer names no step");
         return DialogOutcome::Rejected;
     }
     // Check every step before doing any, so a refused answer changes nothing.
-    const QStringList known = {QStringLiteral("user"), QStringLiteral("password"),
-                               QStringLiteral("driver"), QStringLiteral("product"),
-                               QStringLiteral("datafile"), QStringLiteral("browsedata"),
-                               QStringLiteral("browseproduct"), QStringLiteral("test"),
-                               QStringLiteral("close")};
+    const QStringList known = {
+        QStringLiteral("user"),          QStringLiteral("password"), QStringLiteral("driver"),
+        QStringLiteral("product"),       QStringLiteral("datafile"), QStringLiteral("browsedata"),
+        QStringLiteral("browseproduct"), QStringLiteral("test"),     QStringLiteral("close")};
     for (size_t i = 0; i < steps->size(); ++i) {
         const Step& step = (*steps)[i];
         if (!known.contains(step.keyword)) {
-            *error = QStringLiteral("unknown step \"%1\" (User, Password, Driver, Product, "
-                                    "Datafile, BrowseData, BrowseProduct, Test, Close)")
+            *error = QStringLiteral(
+                         "unknown step \"%1\" (User, Password, Driver, Product, "
+                         "Datafile, BrowseData, BrowseProduct, Test, Close)")
                          .arg(step.keyword);
             return DialogOutcome::Rejected;
         }
@@ -250,8 +248,9 @@ platform::DialogOutcome DataSourceDialog::applyAnswer(const QString& answer, QSt
         if (step.keyword == QLatin1String("password") &&
             (!step.value.startsWith(QLatin1String("env:")) ||
              !qEnvironmentVariableIsSet(step.value.mid(4).toLocal8Bit().constData()))) {
-            *error = QStringLiteral("a password is given as env:NAME, naming an environment "
-                                    "variable that is set");
+            *error = QStringLiteral(
+                "a password is given as env:NAME, naming an environment "
+                "variable that is set");
             return DialogOutcome::Rejected;
         }
     }
@@ -271,12 +270,16 @@ platform::DialogOutcome DataSourceDialog::applyAnswer(const QString& answer, QSt
                 *error = QStringLiteral("the driver list and Product are disabled");
                 return DialogOutcome::Rejected;
             }
-            if (k == QLatin1String("driver")) selectDriver(step.value);
-            else if (k == QLatin1String("product")) product = step.value;
-            else browseProduct();
+            if (k == QLatin1String("driver"))
+                selectDriver(step.value);
+            else if (k == QLatin1String("product"))
+                product = step.value;
+            else
+                browseProduct();
         } else if (k == QLatin1String("test")) {
             testConnection();
-            if (m_endProgram) return DialogOutcome::Accepted;
+            if (m_endProgram)
+                return DialogOutcome::Accepted;
         } else if (k == QLatin1String("close")) {
             return close() ? DialogOutcome::Accepted : DialogOutcome::StillOpen;
         }
@@ -284,8 +287,7 @@ platform::DialogOutcome DataSourceDialog::applyAnswer(const QString& answer, QSt
     return DialogOutcome::StillOpen;
 }
 
-bool RunDataSourceDialog(AppState& state, CompanyFile& file, platform::Ui& ui)
-{
+bool RunDataSourceDialog(AppState& state, CompanyFile& file, platform::Ui& ui) {
     DataSourceDialog dialog(state, file, ui);
     dialog.load();
     ui.showDialog(dialog);

@@ -28,7 +28,8 @@ class CompanyFile;
 //   Close                 "Close"; must be the last step
 // A value may be written in double quotes to keep ";" or blanks. Without Close the dialog
 // stays open and takes the next answer line. Example:
-//   DataSource: Datafile /srv/co.db; User Administrator; Driver MYOB Sample Company File (SQLite3); Close
+//   DataSource: Datafile /srv/co.db; User Administrator; Driver MYOB Sample Company File (SQLite3);
+//   Close
 class DataSourceDialog : public platform::DialogModel {
 public:
     DataSourceDialog(AppState& state, CompanyFile& file, platform::Ui& ui);
@@ -51,10 +52,10 @@ public:
     bool close();
 
     // The fields, as the window shows them.
-    QString userId;       // txtUID
-    QString password;     // txtPWD
-    QString product;      // txtProduct
-    QString dataFile;     // txtDatabase
+    QString userId;    // txtUID
+    QString password;  // txtPWD
+    QString product;   // txtProduct
+    QString dataFile;  // txtDatabase
     const QStringList& drivers() const { return m_drivers; }
     int driverIndex() const { return m_driverIndex; }  // cboDrivers; -1: none
     bool selectDriver(const QString& name);

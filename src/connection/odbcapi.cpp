@@ -11,19 +11,20 @@
 
 namespace qm {
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t),
+              "the driver manager's wide characters are UTF-16");
 
-QString OdbcFailure::description() const
-{
+QString OdbcFailure::description() const {
     QStringList messages;
     for (const auto& r : records)
-        if (!r.message.isEmpty()) messages << r.message;
-    if (messages.isEmpty()) return QStringLiteral("The ODBC driver reported a failure without a description.");
+        if (!r.message.isEmpty())
+            messages << r.message;
+    if (messages.isEmpty())
+        return QStringLiteral("The ODBC driver reported a failure without a description.");
     return messages.join(QStringLiteral("\r\n"));
 }
 
-QString OdbcDriverInfo::attribute(const QString& key) const
-{
+QString OdbcDriverInfo::attribute(const QString& key) const {
     for (const QString& entry : attributes) {
         const qsizetype eq = entry.indexOf(u'=');
         if (eq > 0 && entry.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
@@ -32,72 +33,78 @@ QString OdbcDriverInfo::attribute(const QString& key) const
     return {};
 }
 
-FieldValue::Kind OdbcColumnKind(int sqlType, const QString& typeName)
-{
+FieldValue::Kind OdbcColumnKind(int sqlType, const QString& typeName) {
     const QString name = typeName.trimmed().toUpper();
     if (name.startsWith(QLatin1String("DECIMAL")) || name.startsWith(QLatin1String("NUMERIC")) ||
         name.startsWith(QLatin1String("MONEY")) || name.startsWith(QLatin1String("CURRENCY")))
         return FieldValue::Kind::Money;
     switch (sqlType) {
-    case SQL_DECIMAL:
-    case SQL_NUMERIC: return FieldValue::Kind::Money;
-    case SQL_BIT:
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT: return FieldValue::Kind::Integer;
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE: return FieldValue::Kind::Double;
-    case SQL_DATE:
-    case SQL_TYPE_DATE:
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_TIMESTAMP: return FieldValue::Kind::Date;
-    default: return FieldValue::Kind::Text;
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+            return FieldValue::Kind::Money;
+        case SQL_BIT:
+        case SQL_TINYINT:
+        case SQL_SMALLINT:
+        case SQL_INTEGER:
+        case SQL_BIGINT:
+            return FieldValue::Kind::Integer;
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return FieldValue::Kind::Double;
+        case SQL_DATE:
+        case SQL_TYPE_DATE:
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_TIMESTAMP:
+            return FieldValue::Kind::Date;
+        default:
+            return FieldValue::Kind::Text;
     }
 }
 
-FieldValue OdbcFieldFromText(FieldValue::Kind kind, const QString& text)
-{
+FieldValue OdbcFieldFromText(FieldValue::Kind kind, const QString& text) {
     switch (kind) {
-    case FieldValue::Kind::Null: return {};
-    case FieldValue::Kind::Text: return FieldValue::text(text);
-    case FieldValue::Kind::Integer: {
-        bool ok = false;
-        const qint64 v = text.trimmed().toLongLong(&ok);
-        return ok ? FieldValue::integer(v) : FieldValue::text(text);
-    }
-    case FieldValue::Kind::Double: {
-        bool ok = false;
-        const double v = text.trimmed().toDouble(&ok);
-        return ok ? FieldValue::real(v) : FieldValue::text(text);
-    }
-    case FieldValue::Kind::Money: {
-        const auto v = Money::parse(text);
-        return v ? FieldValue::money(*v) : FieldValue::text(text);
-    }
-    case FieldValue::Kind::Date: {
-        const QString t = text.trimmed();
-        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-        const bool rest = t.size() == 10 || (t.size() > 10 && (t[10] == u' ' || t[10] == u'T'));
-        return d.isValid() && rest ? FieldValue::date(d) : FieldValue::text(text);
-    }
+        case FieldValue::Kind::Null:
+            return {};
+        case FieldValue::Kind::Text:
+            return FieldValue::text(text);
+        case FieldValue::Kind::Integer: {
+            bool ok = false;
+            const qint64 v = text.trimmed().toLongLong(&ok);
+            return ok ? FieldValue::integer(v) : FieldValue::text(text);
+        }
+        case FieldValue::Kind::Double: {
+            bool ok = false;
+            const double v = text.trimmed().toDouble(&ok);
+            return ok ? FieldValue::real(v) : FieldValue::text(text);
+        }
+        case FieldValue::Kind::Money: {
+            const auto v = Money::parse(text);
+            return v ? FieldValue::money(*v) : FieldValue::text(text);
+        }
+        case FieldValue::Kind::Date: {
+            const QString t = text.trimmed();
+            const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+            const bool rest = t.size() == 10 || (t.size() > 10 && (t[10] == u' ' || t[10] == u'T'));
+            return d.isValid() && rest ? FieldValue::date(d) : FieldValue::text(text);
+        }
     }
     return {};
 }
 
 namespace {
 
-QByteArray toDriverText(const QString& s) { return s.toUtf8(); }
-QString fromDriverText(const SQLCHAR* s, qsizetype length = -1)
-{
+QByteArray toDriverText(const QString& s) {
+    return s.toUtf8();
+}
+QString fromDriverText(const SQLCHAR* s, qsizetype length = -1) {
     return QString::fromUtf8(reinterpret_cast<const char*>(s), length);
 }
 
-OdbcFailure diagnostics(SQLSMALLINT type, SQLHANDLE handle)
-{
+OdbcFailure diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     OdbcFailure failure;
-    if (handle == SQL_NULL_HANDLE) return failure;
+    if (handle == SQL_NULL_HANDLE)
+        return failure;
     for (SQLSMALLINT i = 1; i < 50; ++i) {
         SQLCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -110,16 +117,17 @@ OdbcFailure diagnostics(SQLSMALLINT type, SQLHANDLE handle)
             rc = SQLGetDiagRec(type, handle, i, state, &native, message.data(),
                                SQLSMALLINT(message.size()), &length);
         }
-        if (!SQL_SUCCEEDED(rc)) break;
+        if (!SQL_SUCCEEDED(rc))
+            break;
         failure.records.append(
             OdbcDiagnostic{fromDriverText(state), qint32(native), fromDriverText(message.data())});
     }
     return failure;
 }
 
-void fail(OdbcFailure* failure, SQLSMALLINT type, SQLHANDLE handle, const QString& fallback)
-{
-    if (!failure) return;
+void fail(OdbcFailure* failure, SQLSMALLINT type, SQLHANDLE handle, const QString& fallback) {
+    if (!failure)
+        return;
     *failure = diagnostics(type, handle);
     if (failure->records.isEmpty())
         failure->records.append(OdbcDiagnostic{QString(), 0, fallback});
@@ -127,9 +135,10 @@ void fail(OdbcFailure* failure, SQLSMALLINT type, SQLHANDLE handle, const QStrin
 
 class StatementHandle {
 public:
-    explicit StatementHandle(SQLHDBC dbc) { m_ok = SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_handle)); }
-    ~StatementHandle()
-    {
+    explicit StatementHandle(SQLHDBC dbc) {
+        m_ok = SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_handle));
+    }
+    ~StatementHandle() {
         if (m_ok) {
             SQLFreeStmt(m_handle, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
@@ -148,31 +157,33 @@ private:
 class UnixOdbcSession : public OdbcSession {
 public:
     explicit UnixOdbcSession(SQLHDBC dbc) : m_dbc(dbc) {}
-    ~UnixOdbcSession() override
-    {
+    ~UnixOdbcSession() override {
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
     }
 
-    bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override
-    {
+    bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override {
         *result = OdbcResult();
         StatementHandle stmt(m_dbc);
         if (!stmt.ok()) {
-            fail(failure, SQL_HANDLE_DBC, m_dbc, QStringLiteral("No statement could be made on the connection."));
+            fail(failure, SQL_HANDLE_DBC, m_dbc,
+                 QStringLiteral("No statement could be made on the connection."));
             return false;
         }
         // Forward-only, read-only: every row is fetched into memory at once.
         SQLSetStmtAttr(stmt.get(), SQL_ATTR_CONCURRENCY, SQLPOINTER(SQL_CONCUR_READ_ONLY), 0);
         const QByteArray text = toDriverText(sql);
-        SQLRETURN rc = SQLExecDirect(stmt.get(), (SQLCHAR*)text.constData(), SQLINTEGER(text.size()));
+        SQLRETURN rc =
+            SQLExecDirect(stmt.get(), (SQLCHAR*)text.constData(), SQLINTEGER(text.size()));
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
-            fail(failure, SQL_HANDLE_STMT, stmt.get(), QStringLiteral("The query could not be run."));
+            fail(failure, SQL_HANDLE_STMT, stmt.get(),
+                 QStringLiteral("The query could not be run."));
             return false;
         }
         SQLSMALLINT columnCount = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(stmt.get(), &columnCount))) {
-            fail(failure, SQL_HANDLE_STMT, stmt.get(), QStringLiteral("The query's columns could not be read."));
+            fail(failure, SQL_HANDLE_STMT, stmt.get(),
+                 QStringLiteral("The query's columns could not be read."));
             return false;
         }
         std::vector<FieldValue::Kind> kinds;
@@ -182,7 +193,8 @@ public:
             SQLULEN size = 0;
             if (!SQL_SUCCEEDED(SQLDescribeCol(stmt.get(), c, name, sizeof name, &nameLength, &type,
                                               &size, &digits, &nullable))) {
-                fail(failure, SQL_HANDLE_STMT, stmt.get(), QStringLiteral("The query's columns could not be read."));
+                fail(failure, SQL_HANDLE_STMT, stmt.get(),
+                     QStringLiteral("The query's columns could not be read."));
                 return false;
             }
             SQLCHAR typeName[256] = {};
@@ -193,20 +205,24 @@ public:
             result->columns << fromDriverText(name);
             kinds.push_back(OdbcColumnKind(type, fromDriverText(typeName)));
         }
-        if (columnCount == 0) return true;
+        if (columnCount == 0)
+            return true;
 
         for (;;) {
             rc = SQLFetch(stmt.get());
-            if (rc == SQL_NO_DATA) break;
+            if (rc == SQL_NO_DATA)
+                break;
             if (!SQL_SUCCEEDED(rc)) {
-                fail(failure, SQL_HANDLE_STMT, stmt.get(), QStringLiteral("A row could not be fetched."));
+                fail(failure, SQL_HANDLE_STMT, stmt.get(),
+                     QStringLiteral("A row could not be fetched."));
                 return false;
             }
             std::vector<FieldValue> row;
             row.reserve(kinds.size());
             for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
                 FieldValue value;
-                if (!fetchValue(stmt.get(), c, kinds[c - 1], &value, failure)) return false;
+                if (!fetchValue(stmt.get(), c, kinds[c - 1], &value, failure))
+                    return false;
                 row.push_back(std::move(value));
             }
             result->rows.push_back(std::move(row));
@@ -216,8 +232,7 @@ public:
 
 private:
     static bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind,
-                           FieldValue* value, OdbcFailure* failure)
-    {
+                           FieldValue* value, OdbcFailure* failure) {
         SQLLEN indicator = 0;
         if (kind == FieldValue::Kind::Integer) {
             SQLBIGINT v = 0;
@@ -241,8 +256,10 @@ private:
         for (;;) {
             const SQLRETURN rc =
                 SQLGetData(stmt, column, SQL_C_WCHAR, buffer.data(), bufferBytes, &indicator);
-            if (rc == SQL_NO_DATA) break;
-            if (!SQL_SUCCEEDED(rc)) return fetchFailed(stmt, failure);
+            if (rc == SQL_NO_DATA)
+                break;
+            if (!SQL_SUCCEEDED(rc))
+                return fetchFailed(stmt, failure);
             if (indicator == SQL_NULL_DATA) {
                 *value = FieldValue();
                 return true;
@@ -251,14 +268,14 @@ private:
             const SQLLEN bytes = truncated ? bufferBytes - SQLLEN(sizeof(SQLWCHAR)) : indicator;
             text += QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()),
                                        qsizetype(bytes / SQLLEN(sizeof(SQLWCHAR))));
-            if (rc == SQL_SUCCESS || !truncated) break;
+            if (rc == SQL_SUCCESS || !truncated)
+                break;
         }
         *value = OdbcFieldFromText(kind, text);
         return true;
     }
 
-    static bool fetchFailed(SQLHSTMT stmt, OdbcFailure* failure)
-    {
+    static bool fetchFailed(SQLHSTMT stmt, OdbcFailure* failure) {
         fail(failure, SQL_HANDLE_STMT, stmt, QStringLiteral("A value could not be read."));
         return false;
     }
@@ -268,32 +285,32 @@ private:
 
 class UnixOdbcApi : public OdbcApi {
 public:
-    UnixOdbcApi()
-    {
+    UnixOdbcApi() {
         if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env))) {
             SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, SQLPOINTER(SQL_OV_ODBC3), 0);
         } else {
             m_env = SQL_NULL_HENV;
         }
     }
-    ~UnixOdbcApi() override
-    {
-        if (m_env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    ~UnixOdbcApi() override {
+        if (m_env != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, m_env);
     }
 
-    std::vector<OdbcDriverInfo> drivers() override
-    {
+    std::vector<OdbcDriverInfo> drivers() override {
         std::vector<OdbcDriverInfo> list;
-        if (m_env == SQL_NULL_HENV) return list;
+        if (m_env == SQL_NULL_HENV)
+            return list;
         SQLUSMALLINT direction = SQL_FETCH_FIRST;
         for (;;) {
             SQLCHAR description[1024] = {};
             std::vector<SQLCHAR> attributes(16384);
             SQLSMALLINT descriptionLength = 0, attributesLength = 0;
-            const SQLRETURN rc = SQLDrivers(m_env, direction, description, sizeof description,
-                                            &descriptionLength, attributes.data(),
-                                            SQLSMALLINT(attributes.size()), &attributesLength);
-            if (!SQL_SUCCEEDED(rc)) break;
+            const SQLRETURN rc =
+                SQLDrivers(m_env, direction, description, sizeof description, &descriptionLength,
+                           attributes.data(), SQLSMALLINT(attributes.size()), &attributesLength);
+            if (!SQL_SUCCEEDED(rc))
+                break;
             direction = SQL_FETCH_NEXT;
             OdbcDriverInfo info;
             info.description = fromDriverText(description);
@@ -310,10 +327,10 @@ public:
         return list;
     }
 
-    std::vector<OdbcDataSourceInfo> dataSources() override
-    {
+    std::vector<OdbcDataSourceInfo> dataSources() override {
         std::vector<OdbcDataSourceInfo> list;
-        if (m_env == SQL_NULL_HENV) return list;
+        if (m_env == SQL_NULL_HENV)
+            return list;
         SQLUSMALLINT direction = SQL_FETCH_FIRST;
         for (;;) {
             SQLCHAR name[SQL_MAX_DSN_LENGTH + 1] = {};
@@ -321,18 +338,20 @@ public:
             SQLSMALLINT nameLength = 0, driverLength = 0;
             const SQLRETURN rc = SQLDataSources(m_env, direction, name, sizeof name, &nameLength,
                                                 driver, sizeof driver, &driverLength);
-            if (!SQL_SUCCEEDED(rc)) break;
+            if (!SQL_SUCCEEDED(rc))
+                break;
             direction = SQL_FETCH_NEXT;
             list.push_back(OdbcDataSourceInfo{fromDriverText(name), fromDriverText(driver)});
         }
         return list;
     }
 
-    std::unique_ptr<OdbcSession> connect(const QString& connectionString, OdbcFailure* failure) override
-    {
+    std::unique_ptr<OdbcSession> connect(const QString& connectionString,
+                                         OdbcFailure* failure) override {
         if (m_env == SQL_NULL_HENV) {
             if (failure)
-                *failure = OdbcFailure{{OdbcDiagnostic{QString(), 0,
+                *failure = OdbcFailure{{OdbcDiagnostic{
+                    QString(), 0,
                     QStringLiteral("The ODBC driver manager could not be started.")}}};
             return nullptr;
         }
@@ -346,11 +365,12 @@ public:
         const QByteArray text = toDriverText(connectionString);
         SQLCHAR out[4096] = {};
         SQLSMALLINT outLength = 0;
-        const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)text.constData(),
-                                              SQLSMALLINT(text.size()), out, sizeof out,
-                                              &outLength, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc =
+            SQLDriverConnect(dbc, nullptr, (SQLCHAR*)text.constData(), SQLSMALLINT(text.size()),
+                             out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc)) {
-            fail(failure, SQL_HANDLE_DBC, dbc, QStringLiteral("The connection could not be opened."));
+            fail(failure, SQL_HANDLE_DBC, dbc,
+                 QStringLiteral("The connection could not be opened."));
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
             return nullptr;
         }
@@ -363,6 +383,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OdbcApi> CreateOdbcApi() { return std::make_unique<UnixOdbcApi>(); }
+std::unique_ptr<OdbcApi> CreateOdbcApi() {
+    return std::make_unique<UnixOdbcApi>();
+}
 
 }  // namespace qm

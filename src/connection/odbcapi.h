@@ -12,9 +12,9 @@ namespace qm {
 
 // One diagnostic record of the driver manager or the driver.
 struct OdbcDiagnostic {
-    QString sqlState;     // five characters, e.g. "42000"
+    QString sqlState;  // five characters, e.g. "42000"
     qint32 nativeCode = 0;
-    QString message;      // as the driver wrote it, e.g. "[SQLite]no such table: ... (1)"
+    QString message;  // as the driver wrote it, e.g. "[SQLite]no such table: ... (1)"
 };
 
 // Why a call failed: every diagnostic record, in the driver's order.

@@ -6,8 +6,7 @@
 
 namespace qm {
 
-QString PasswordNotKeptMessage(const QString& storeError)
-{
+QString PasswordNotKeptMessage(const QString& storeError) {
     QString text = QStringLiteral(
         "The company file password cannot be kept in this computer's credential store, so it "
         "is kept only until Quillmere ends.\r\nEnter it again in the data source window the "
@@ -18,41 +17,39 @@ QString PasswordNotKeptMessage(const QString& storeError)
 }
 
 PasswordKeeper::PasswordKeeper(AppState& state, platform::CredentialStore& store, platform::Ui& ui)
-    : m_state(state), m_store(store), m_ui(ui)
-{
-}
+    : m_state(state), m_store(store), m_ui(ui) {}
 
-QString PasswordKeeper::key() const
-{
+QString PasswordKeeper::key() const {
     return QStringLiteral("ODBCPassword@") + m_state.DataFolder;
 }
 
-void PasswordKeeper::LoadPassword()
-{
+void PasswordKeeper::LoadPassword() {
     QString& password = m_state.connection.Password;
     QString error;
     if (!password.isEmpty()) {
-        if (!m_store.write(key(), password, &error)) tellOnce(error);
+        if (!m_store.write(key(), password, &error))
+            tellOnce(error);
         return;
     }
     // A store that cannot be read leaves the password empty; the user hears about the store
     // only when there is a password it cannot keep.
     QString stored;
-    if (m_store.read(key(), &stored, &error) == platform::SecretStatus::Found) password = stored;
+    if (m_store.read(key(), &stored, &error) == platform::SecretStatus::Found)
+        password = stored;
 }
 
-void PasswordKeeper::SavePassword()
-{
+void PasswordKeeper::SavePassword() {
     const QString& password = m_state.connection.Password;
     QString error;
-    const bool kept = password.isEmpty() ? m_store.remove(key(), &error)
-                                         : m_store.write(key(), password, &error);
-    if (!kept) tellOnce(error);
+    const bool kept =
+        password.isEmpty() ? m_store.remove(key(), &error) : m_store.write(key(), password, &error);
+    if (!kept)
+        tellOnce(error);
 }
 
-void PasswordKeeper::tellOnce(const QString& error)
-{
-    if (m_told) return;
+void PasswordKeeper::tellOnce(const QString& error) {
+    if (m_told)
+        return;
     m_told = true;
     m_ui.message(PasswordNotKeptMessage(error), QStringLiteral("Password"),
                  platform::Icon::Exclamation);

@@ -18,84 +18,83 @@ namespace {
 const QString DateFormatKey = QStringLiteral("DateFormat/ShortDate");
 
 // The number before the first "." of a version text, 0 when there is no ".".
-int MajorVersion(const QString& version)
-{
+int MajorVersion(const QString& version) {
     const qsizetype dot = version.indexOf(u'.');
-    if (dot < 0) return 0;
+    if (dot < 0)
+        return 0;
     return int(std::nearbyint(ReadLeadingNumber(QStringView(version).left(dot))));
 }
 
-qint32 ToInt32(const FieldValue& value)
-{
+qint32 ToInt32(const FieldValue& value) {
     const qint64 v = value.toInteger();
     return v < INT32_MIN || v > INT32_MAX ? 0 : qint32(v);
 }
 
 }  // namespace
 
-void SplitCompanyAddress(const QString& address, std::array<QString, 7>& lines)
-{
+void SplitCompanyAddress(const QString& address, std::array<QString, 7>& lines) {
     for (int i = 1; i <= 6; ++i) lines[size_t(i)].clear();
     size_t line = 1;
     for (const QChar c : address) {
         if (c == u'\r' || c == u'\n') {
-            if (line == 6) break;
-            if (!lines[line].isEmpty()) ++line;
+            if (line == 6)
+                break;
+            if (!lines[line].isEmpty())
+                ++line;
         } else {
             lines[line] += c;
         }
     }
 }
 
-bool CompanyFileHasSerialNumber(const QString& dataBaseVersion, const QString& country)
-{
+bool CompanyFileHasSerialNumber(const QString& dataBaseVersion, const QString& country) {
     const bool country3 = country == QLatin1String("AUS") || country == QLatin1String("NZ") ||
                           country == QLatin1String("USA");
     return country3 && MajorVersion(dataBaseVersion) >= 10;
 }
 
-QString DateFormatMessage(const QString& upperFormat, bool dayFirst)
-{
+QString DateFormatMessage(const QString& upperFormat, bool dayFirst) {
     const QChar cr = u'\r';
-    const QString required = dayFirst ? QStringLiteral("'dd/MM/yyyy'") : QStringLiteral("'mm/dd/yyyy'");
-    const QString change = dayFirst
-        ? QStringLiteral("   and change the short date format to 'dd/MM/yyyy'  (ie two 'd's)")
-        : QStringLiteral("   and change the short date format to 'mm/dd/yyyy'  (ie two 'm's and two 'd's)");
+    const QString required =
+        dayFirst ? QStringLiteral("'dd/MM/yyyy'") : QStringLiteral("'mm/dd/yyyy'");
+    const QString change =
+        dayFirst
+            ? QStringLiteral("   and change the short date format to 'dd/MM/yyyy'  (ie two 'd's)")
+            : QStringLiteral(
+                  "   and change the short date format to 'mm/dd/yyyy'  (ie two 'm's and two "
+                  "'d's)");
     return QStringLiteral("This software requires your Windows date format to be ") + required +
            QStringLiteral(" ") + cr + QStringLiteral("Currently set to ") + upperFormat +
            QStringLiteral("    If you want to change it yourself ... ") + cr + cr +
-           QStringLiteral("   use Settings / Control Panel / Regional Settings / Customise / Date ") +
-           cr + change + cr + cr + QStringLiteral("Would you like this software to change it now ? ") +
-           cr;
+           QStringLiteral(
+               "   use Settings / Control Panel / Regional Settings / Customise / Date ") +
+           cr + change + cr + cr +
+           QStringLiteral("Would you like this software to change it now ? ") + cr;
 }
 
-QString StoredShortDateFormat(const AppState& state)
-{
+QString StoredShortDateFormat(const AppState& state) {
     return OpenUserStore(state)->value(DateFormatKey).toString();
 }
 
-void StoreShortDateFormat(const AppState& state, const QString& format)
-{
+void StoreShortDateFormat(const AppState& state, const QString& format) {
     auto store = OpenUserStore(state);
     store->setValue(DateFormatKey, format);
     store->sync();
 }
 
-QString ProgramShortDateFormat(const AppState& state)
-{
+QString ProgramShortDateFormat(const AppState& state) {
     const QString stored = StoredShortDateFormat(state);
-    if (!stored.isEmpty()) return stored;
+    if (!stored.isEmpty())
+        return stored;
     return QLocale::system().dateFormat(QLocale::ShortFormat);
 }
 
-CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platform::Ui& ui)
-{
+CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platform::Ui& ui) {
     return ReadCompanyFileInfo(state, db, ui, ProgramShortDateFormat(state));
 }
 
 CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platform::Ui& ui,
-                                       const QString& shortDateFormat)
-{
+                                       const QString& shortDateFormat) {
     CompanyFileInfo& info = state.company;
     auto rs = db.RunQuery(QStringLiteral(
         "SELECT MYOB.DataFileInformation.CompanyName, "
@@ -106,13 +105,15 @@ CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platfor
         "MYOB.DataFileInformation.UseMultipleCurrencies, "
         "MYOB.DataFileInformation.DataBaseVersion, MYOB.DataFileInformation.DataFileCountry "
         "FROM MYOB.DataFileInformation ;"));
-    if (!rs) return CompanyInfoOutcome::QueryFailed;
+    if (!rs)
+        return CompanyInfoOutcome::QueryFailed;
     try {
         if (!rs->eof()) {
             info.CompanyName = rs->text(QStringLiteral("CompanyName"));
             info.CurrentFinancialYear = int(rs->integer(QStringLiteral("CurrentFinancialYear")));
             int firstMonth = int(rs->integer(QStringLiteral("LastMonthInFinancialYear"))) + 1;
-            if (firstMonth > 12) firstMonth = 1;
+            if (firstMonth > 12)
+                firstMonth = 1;
             state.settings.FirstMonth = firstMonth;
             SplitCompanyAddress(rs->text(QStringLiteral("Address")), info.AddressLine);
             info.DataBaseVersion = rs->text(QStringLiteral("DataBaseVersion"));
@@ -125,10 +126,12 @@ CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platfor
             info.GSTRegistrationNumber = rs->text(QStringLiteral("GSTRegistrationNumber"));
 
             if (CompanyFileHasSerialNumber(info.DataBaseVersion, info.DataFileCountry)) {
-                auto serial =
-                    db.RunQuery(QStringLiteral("SELECT SerialNumber FROM MYOB.DataFileInformation ;"));
-                if (!serial) return CompanyInfoOutcome::QueryFailed;
-                if (!serial->eof()) info.SerialNumber = serial->text(QStringLiteral("SerialNumber"));
+                auto serial = db.RunQuery(
+                    QStringLiteral("SELECT SerialNumber FROM MYOB.DataFileInformation ;"));
+                if (!serial)
+                    return CompanyInfoOutcome::QueryFailed;
+                if (!serial->eof())
+                    info.SerialNumber = serial->text(QStringLiteral("SerialNumber"));
             }
         }
 
@@ -137,14 +140,16 @@ CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platfor
             usa ? QStringLiteral("SELECT TaxCollectedAccountID, TaxCode FROM MYOB.TaxCodes ;")
                 : QStringLiteral("SELECT TaxCollectedAccountID, TaxPaidAccountID, TaxCodeID, "
                                  "TaxCode, TaxPercentageRate FROM MYOB.TaxCodes ;"));
-        if (!tax) return CompanyInfoOutcome::QueryFailed;
+        if (!tax)
+            return CompanyInfoOutcome::QueryFailed;
         // The table describes this company file only: codes of a file read earlier go.
         info.TaxCodes.fill(TaxCodeEntry());
         for (size_t count = 1; !tax->eof(); ++count, tax->moveNext()) {
             const QString code = tax->text(QStringLiteral("TaxCode"));
             const qint32 collected = ToInt32(tax->field(QStringLiteral("TaxCollectedAccountID")));
             const qint32 paid = usa ? 0 : ToInt32(tax->field(QStringLiteral("TaxPaidAccountID")));
-            if (count > 20) continue;
+            if (count > 20)
+                continue;
             TaxCodeEntry& entry = info.TaxCodes[count];
             entry.TaxCode = code;
             entry.TaxCollectedAccountID = collected;

@@ -14,10 +14,10 @@ class Ui;
 
 // How reading the company file information ended.
 enum class CompanyInfoOutcome {
-    Read,        // everything read; DateOrder set
-    QueryFailed, // a query failed (the user has been told); later fields keep their values
-    EndProgram   // the user declined the date format change: the program ends at once,
-                 // without writing the settings file
+    Read,         // everything read; DateOrder set
+    QueryFailed,  // a query failed (the user has been told); later fields keep their values
+    EndProgram    // the user declined the date format change: the program ends at once,
+                  // without writing the settings file
 };
 
 // Reads the company file's own description into AppState::company right after a connection

@@ -29,20 +29,18 @@ public:
 // can be reached, and the store of tests.
 class MemoryCredentialStore final : public CredentialStore {
 public:
-    SecretStatus read(const QString& key, QString* secret, QString* error) override
-    {
+    SecretStatus read(const QString& key, QString* secret, QString* error) override {
         const auto it = m_secrets.constFind(key);
-        if (it == m_secrets.constEnd()) return SecretStatus::NotFound;
+        if (it == m_secrets.constEnd())
+            return SecretStatus::NotFound;
         *secret = *it;
         return SecretStatus::Found;
     }
-    bool write(const QString& key, const QString& secret, QString* error) override
-    {
+    bool write(const QString& key, const QString& secret, QString* error) override {
         m_secrets.insert(key, secret);
         return true;
     }
-    bool remove(const QString& key, QString* error) override
-    {
+    bool remove(const QString& key, QString* error) override {
         m_secrets.remove(key);
         return true;
     }

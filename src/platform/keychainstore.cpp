@@ -1,8 +1,8 @@
 #include "platform/keychainstore.h"
 
+#include <qt6keychain/keychain.h>
 #include <QEventLoop>
 #include <QTimer>
-#include <qt6keychain/keychain.h>
 
 namespace qm::platform {
 
@@ -10,8 +10,7 @@ namespace {
 
 // Runs a job to its end. A store that does not answer within two minutes (a locked keyring
 // waiting for a prompt nobody sees) counts as unreachable.
-bool runJob(QKeychain::Job& job, QString* error)
-{
+bool runJob(QKeychain::Job& job, QString* error) {
     QEventLoop loop;
     bool finished = false;
     QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
@@ -20,12 +19,15 @@ bool runJob(QKeychain::Job& job, QString* error)
     });
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     job.start();
-    if (!finished) loop.exec();
+    if (!finished)
+        loop.exec();
     if (!finished) {
-        if (error) *error = QStringLiteral("The credential store did not answer.");
+        if (error)
+            *error = QStringLiteral("The credential store did not answer.");
         return false;
     }
-    if (job.error() != QKeychain::NoError && error) *error = job.errorString();
+    if (job.error() != QKeychain::NoError && error)
+        *error = job.errorString();
     return job.error() == QKeychain::NoError;
 }
 
@@ -33,8 +35,7 @@ bool runJob(QKeychain::Job& job, QString* error)
 
 KeychainStore::KeychainStore(QString service) : m_service(std::move(service)) {}
 
-SecretStatus KeychainStore::read(const QString& key, QString* secret, QString* error)
-{
+SecretStatus KeychainStore::read(const QString& key, QString* secret, QString* error) {
     QKeychain::ReadPasswordJob job(m_service);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
@@ -46,8 +47,7 @@ SecretStatus KeychainStore::read(const QString& key, QString* secret, QString* e
     return job.error() == QKeychain::EntryNotFound ? SecretStatus::NotFound : SecretStatus::Failed;
 }
 
-bool KeychainStore::write(const QString& key, const QString& secret, QString* error)
-{
+bool KeychainStore::write(const QString& key, const QString& secret, QString* error) {
     QKeychain::WritePasswordJob job(m_service);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
@@ -56,15 +56,16 @@ bool KeychainStore::write(const QString& key, const QString& secret, QString* er
     return runJob(job, error);
 }
 
-bool KeychainStore::remove(const QString& key, QString* error)
-{
+bool KeychainStore::remove(const QString& key, QString* error) {
     QKeychain::DeletePasswordJob job(m_service);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
     job.setKey(key);
     QString why;
-    if (runJob(job, &why) || job.error() == QKeychain::EntryNotFound) return true;
-    if (error) *error = why;
+    if (runJob(job, &why) || job.error() == QKeychain::EntryNotFound)
+        return true;
+    if (error)
+        *error = why;
     return false;
 }
 

@@ -33,8 +33,7 @@ public:
     std::vector<OdbcDataSourceInfo> dataSources() override { return sourceList; }
 
     std::unique_ptr<OdbcSession> connect(const QString& connectionString,
-                                         OdbcFailure* failure) override
-    {
+                                         OdbcFailure* failure) override {
         log->connectionStrings << connectionString;
         if (connectFails) {
             *failure = connectFailure;
@@ -43,8 +42,7 @@ public:
         return std::make_unique<Session>(log, answers);
     }
 
-    static OdbcFailure failureOf(const QString& sqlState, const QString& message, int native = 0)
-    {
+    static OdbcFailure failureOf(const QString& sqlState, const QString& message, int native = 0) {
         OdbcFailure f;
         f.records.append(OdbcDiagnostic{sqlState, native, message});
         return f;
@@ -55,8 +53,7 @@ private:
     public:
         Session(std::shared_ptr<Log> log, std::shared_ptr<QHash<QString, Answer>> answers)
             : m_log(std::move(log)), m_answers(std::move(answers)) {}
-        bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override
-        {
+        bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override {
             m_log->statements << sql;
             const auto it = m_answers->constFind(sql);
             if (it == m_answers->constEnd()) {

@@ -2,17 +2,16 @@
 
 #include "connection/odbcapi.h"
 
+#include <sqlite3.h>
 #include <QFile>
 #include <QString>
 #include <QStringList>
-#include <sqlite3.h>
 
 namespace qm::testing {
 
 // Writes a small SQLite company file with the SQL given (statements separated by ";\n").
 // Returns an empty text on success, else SQLite's message.
-inline QString WriteSqliteFile(const QString& path, const QString& sql)
-{
+inline QString WriteSqliteFile(const QString& path, const QString& sql) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -30,8 +29,7 @@ inline QString WriteSqliteFile(const QString& path, const QString& sql)
 
 // The SQLite ODBC driver as the tests name it: the entry the set-up registers, else the
 // driver library's own path (which unixODBC accepts as a driver name too).
-inline QString SqliteOdbcDriverName()
-{
+inline QString SqliteOdbcDriverName() {
     auto odbc = CreateOdbcApi();
     for (const auto& driver : odbc->drivers())
         if (driver.description == QLatin1String("MYOB Sample Company File (SQLite3)"))
@@ -43,7 +41,8 @@ inline QString SqliteOdbcDriverName()
         QStringLiteral("/usr/lib64/libsqlite3odbc.so"),
     };
     for (const QString& c : candidates)
-        if (QFile::exists(c)) return c;
+        if (QFile::exists(c))
+            return c;
     return {};
 }
 

@@ -3,12 +3,12 @@
 #include "qstringprinter.h"
 #include "sqlitefixture.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,8 +33,7 @@ struct CommandRun {
 
 class CompanyCommand : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         driver = qm::testing::SqliteOdbcDriverName();
         ASSERT_FALSE(driver.isEmpty());
@@ -46,24 +45,26 @@ protected:
         ASSERT_TRUE(QFile::exists(data + QStringLiteral("/Quillmere.ini")));
     }
 
-    void setConnection(const QString& dataFile, const QString& driverName)
-    {
+    void setConnection(const QString& dataFile, const QString& driverName) {
         QFile file(data + QStringLiteral("/Quillmere.ini"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
         file.close();
         for (QString& line : lines) {
-            if (line.startsWith(QLatin1String("ODBCUserID="))) line = QStringLiteral("ODBCUserID=Administrator");
-            if (line.startsWith(QLatin1String("ODBCDataFile="))) line = QStringLiteral("ODBCDataFile=") + dataFile;
-            if (line.startsWith(QLatin1String("ODBCProduct="))) line = QStringLiteral("ODBCProduct=/opt/myob/MYOBP.exe");
-            if (line.startsWith(QLatin1String("ODBCDriver="))) line = QStringLiteral("ODBCDriver=") + driverName;
+            if (line.startsWith(QLatin1String("ODBCUserID=")))
+                line = QStringLiteral("ODBCUserID=Administrator");
+            if (line.startsWith(QLatin1String("ODBCDataFile=")))
+                line = QStringLiteral("ODBCDataFile=") + dataFile;
+            if (line.startsWith(QLatin1String("ODBCProduct=")))
+                line = QStringLiteral("ODBCProduct=/opt/myob/MYOBP.exe");
+            if (line.startsWith(QLatin1String("ODBCDriver=")))
+                line = QStringLiteral("ODBCDriver=") + driverName;
         }
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(lines.join(QStringLiteral("\r\n")).toUtf8());
     }
 
-    CommandRun run(QStringList arguments, const QString& answers = QString())
-    {
+    CommandRun run(QStringList arguments, const QString& answers = QString()) {
         QStringList args = {QStringLiteral("--data-folder"), data};
         const QString transcriptPath = dir.filePath(QStringLiteral("transcript.jsonl"));
         args << QStringLiteral("--transcript") << transcriptPath;
@@ -83,7 +84,8 @@ protected:
         r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         r.out = QString::fromUtf8(process.readAllStandardOutput());
         QFile t(transcriptPath);
-        if (t.open(QIODevice::ReadOnly)) r.transcript = QString::fromUtf8(t.readAll());
+        if (t.open(QIODevice::ReadOnly))
+            r.transcript = QString::fromUtf8(t.readAll());
         return r;
     }
 
@@ -93,16 +95,16 @@ protected:
 
 }  // namespace
 
-TEST_F(CompanyCommand, PrintsTheCompanyFileInformation)
-{
+TEST_F(CompanyCommand, PrintsTheCompanyFileInformation) {
     setConnection(company, driver);
     // The first run asks about the short-date format unless the locale's is "dd/MM/yyyy".
-    const CommandRun first = run({QStringLiteral("company")},
-                          QStringLiteral("# the question is asked only when the locale needs it\n"));
+    const CommandRun first =
+        run({QStringLiteral("company")},
+            QStringLiteral("# the question is asked only when the locale needs it\n"));
     const bool asked = first.transcript.contains(QStringLiteral("Date Format Error"));
     const CommandRun r = asked ? run({QStringLiteral("company")},
-                              QStringLiteral("Message \"Date Format Error\": Yes\n"))
-                        : first;
+                                     QStringLiteral("Message \"Date Format Error\": Yes\n"))
+                               : first;
     ASSERT_EQ(r.status, 0) << r.transcript.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Company name: Rata Bakery Supplies\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Address line 1: PO Box 12\n")));
@@ -111,7 +113,8 @@ TEST_F(CompanyCommand, PrintsTheCompanyFileInformation)
     EXPECT_TRUE(r.out.contains(QStringLiteral("First month: 1\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("GST number: 111-222-333\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("Date order: DMY\n")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Tax code 1: GST 15.0000% (ID 7, collected account 21, paid account 22)\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral(
+        "Tax code 1: GST 15.0000% (ID 7, collected account 21, paid account 22)\n")));
     EXPECT_FALSE(r.out.contains(QStringLiteral("Serial number")));  // version 9
 
     // The accepted format counts on later runs: no question, no answers needed.
@@ -120,8 +123,7 @@ TEST_F(CompanyCommand, PrintsTheCompanyFileInformation)
     EXPECT_FALSE(later.transcript.contains(QStringLiteral("Date Format Error")));
 }
 
-TEST_F(CompanyCommand, ConnectionFailureIsShownAndFails)
-{
+TEST_F(CompanyCommand, ConnectionFailureIsShownAndFails) {
     setConnection(dir.filePath(QStringLiteral("missing.db")), driver);
     const CommandRun r = run({QStringLiteral("company")}, QStringLiteral("Message: OK\n"));
     EXPECT_EQ(r.status, 1) << r.transcript.toStdString();

@@ -3,8 +3,8 @@
 #include "connection/companyfile.h"
 #include "fakeodbc.h"
 #include "fakes/fakeui.h"
-#include "shell/appstate.h"
 #include "qstringprinter.h"
+#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,7 @@ using qm::testing::FakeUi;
 
 namespace {
 
-ConnectionSettings completeSettings()
-{
+ConnectionSettings completeSettings() {
     ConnectionSettings s;
     s.Mode = QStringLiteral("Direct");
     s.UserId = QStringLiteral("Administrator");
@@ -32,8 +31,7 @@ struct Rig {
     FakeOdbc* odbc = nullptr;
     std::unique_ptr<CompanyFile> file;
 
-    explicit Rig(ConnectionSettings settings = completeSettings())
-    {
+    explicit Rig(ConnectionSettings settings = completeSettings()) {
         state.connection = std::move(settings);
         auto fake = std::make_unique<FakeOdbc>();
         odbc = fake.get();
@@ -44,8 +42,7 @@ struct Rig {
 
 }  // namespace
 
-TEST(ConnectionString, DirectFormWithEmptyPasswordIsExact)
-{
+TEST(ConnectionString, DirectFormWithEmptyPasswordIsExact) {
     EXPECT_EQ(DirectConnectionString(completeSettings()),
               QStringLiteral("Driver={MYOAU1001}; TYPE=MYOB; UID=Administrator; PWD=; "
                              "DATABASE=C:\\MYOB\\Clearwater.myo; "
@@ -53,8 +50,7 @@ TEST(ConnectionString, DirectFormWithEmptyPasswordIsExact)
                              "SQL_LOGIN_TIMEOUT=90; Driver_Completion=Driver_NoPrompt; "));
 }
 
-TEST(ConnectionString, ValuesThatCouldAddAttributesAreBraced)
-{
+TEST(ConnectionString, ValuesThatCouldAddAttributesAreBraced) {
     const struct {
         const char* value;
         const char* written;
@@ -84,8 +80,7 @@ TEST(ConnectionString, ValuesThatCouldAddAttributesAreBraced)
                              "SQL_LOGIN_TIMEOUT=90; Driver_Completion=Driver_NoPrompt; "));
 }
 
-TEST(ConnectionString, SqliteStandInAttachesTheFileReadOnlyAsAnEncodedUri)
-{
+TEST(ConnectionString, SqliteStandInAttachesTheFileReadOnlyAsAnEncodedUri) {
     EXPECT_EQ(SqliteStandInConnectionString(QStringLiteral("MYOB Sample Company File (SQLite3)")),
               QStringLiteral("Driver={MYOB Sample Company File (SQLite3)};Database=:memory:;"));
     EXPECT_EQ(SqliteAttachStatement(QStringLiteral("/data/co.db")),
@@ -95,17 +90,17 @@ TEST(ConnectionString, SqliteStandInAttachesTheFileReadOnlyAsAnEncodedUri)
     EXPECT_EQ(SqliteAttachStatement(QStringLiteral("/data/O'Brien's ?mode=rw#x%20 \u00e9.db")),
               QStringLiteral("ATTACH DATABASE 'file:/data/O%27Brien%27s%20%3Fmode%3Drw%23x%2520%20"
                              "%C3%A9.db?mode=ro' AS MYOB"));
-    EXPECT_TRUE(IsSqliteDriverLibrary(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so")));
+    EXPECT_TRUE(
+        IsSqliteDriverLibrary(QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so")));
     EXPECT_TRUE(IsSqliteDriverLibrary(QStringLiteral("libsqlite3odbc.so")));
     EXPECT_FALSE(IsSqliteDriverLibrary(QStringLiteral("/opt/myob/libmyobodbc.so")));
     EXPECT_FALSE(IsSqliteDriverLibrary(QString()));
 }
 
-TEST(ConnectionString, ColumnKindsAndFetchedText)
-{
+TEST(ConnectionString, ColumnKindsAndFetchedText) {
     EXPECT_EQ(OdbcColumnKind(12, QStringLiteral("DECIMAL")), FieldValue::Kind::Money);
-    EXPECT_EQ(OdbcColumnKind(3, QString()), FieldValue::Kind::Money);   // SQL_DECIMAL
-    EXPECT_EQ(OdbcColumnKind(2, QString()), FieldValue::Kind::Money);   // SQL_NUMERIC
+    EXPECT_EQ(OdbcColumnKind(3, QString()), FieldValue::Kind::Money);  // SQL_DECIMAL
+    EXPECT_EQ(OdbcColumnKind(2, QString()), FieldValue::Kind::Money);  // SQL_NUMERIC
     EXPECT_EQ(OdbcColumnKind(4, QStringLiteral("INTEGER")), FieldValue::Kind::Integer);
     EXPECT_EQ(OdbcColumnKind(8, QStringLiteral("DOUBLE")), FieldValue::Kind::Double);
     EXPECT_EQ(OdbcColumnKind(91, QStringLiteral("DATE")), FieldValue::Kind::Date);
@@ -115,8 +110,9 @@ TEST(ConnectionString, ColumnKindsAndFetchedText)
               Money::fromRaw(12345678));
     EXPECT_EQ(OdbcFieldFromText(FieldValue::Kind::Date, QStringLiteral("2024-02-29")).toDate(),
               QDate(2024, 2, 29));
-    EXPECT_EQ(OdbcFieldFromText(FieldValue::Kind::Date, QStringLiteral("2024-02-29 00:00:00")).kind(),
-              FieldValue::Kind::Date);
+    EXPECT_EQ(
+        OdbcFieldFromText(FieldValue::Kind::Date, QStringLiteral("2024-02-29 00:00:00")).kind(),
+        FieldValue::Kind::Date);
     // Unreadable values are kept as the text the driver gave.
     const FieldValue bad = OdbcFieldFromText(FieldValue::Kind::Date, QStringLiteral("2023-02-29"));
     EXPECT_EQ(bad.kind(), FieldValue::Kind::Text);
@@ -125,8 +121,7 @@ TEST(ConnectionString, ColumnKindsAndFetchedText)
               QStringLiteral("n/a"));
 }
 
-TEST(OpenCompanyFile, DirectOpensWithTheExactStringAndSetsConnected)
-{
+TEST(OpenCompanyFile, DirectOpensWithTheExactStringAndSetsConnected) {
     Rig rig;
     rig.file->OpenCompanyFile();
     ASSERT_EQ(rig.attempts().size(), 1);
@@ -137,8 +132,7 @@ TEST(OpenCompanyFile, DirectOpensWithTheExactStringAndSetsConnected)
     EXPECT_TRUE(rig.ui.shown.empty());
 }
 
-TEST(OpenCompanyFile, SecondCallWhileConnectedDoesNothing)
-{
+TEST(OpenCompanyFile, SecondCallWhileConnectedDoesNothing) {
     Rig rig;
     rig.file->OpenCompanyFile();
     rig.state.company.DataFileCountry = QStringLiteral("NZ");
@@ -153,11 +147,10 @@ TEST(OpenCompanyFile, SecondCallWhileConnectedDoesNothing)
     EXPECT_TRUE(rig.state.company.DataFileCountry.isEmpty());
 }
 
-TEST(OpenCompanyFile, IncompleteDetailsMakeNoAttemptAndNoMessage)
-{
-    QString ConnectionSettings::*fields[] = {&ConnectionSettings::DataFile, &ConnectionSettings::UserId,
-                                             &ConnectionSettings::HostExePath,
-                                             &ConnectionSettings::Driver};
+TEST(OpenCompanyFile, IncompleteDetailsMakeNoAttemptAndNoMessage) {
+    QString ConnectionSettings::*fields[] = {
+        &ConnectionSettings::DataFile, &ConnectionSettings::UserId,
+        &ConnectionSettings::HostExePath, &ConnectionSettings::Driver};
     for (auto field : fields) {
         ConnectionSettings s = completeSettings();
         s.*field = QString();
@@ -177,8 +170,7 @@ TEST(OpenCompanyFile, IncompleteDetailsMakeNoAttemptAndNoMessage)
     EXPECT_FALSE(rig.state.Connected);
 }
 
-TEST(OpenCompanyFile, MyoxFilesAndYearDriversSwitchToTheDataSourceForm)
-{
+TEST(OpenCompanyFile, MyoxFilesAndYearDriversSwitchToTheDataSourceForm) {
     const struct {
         const char* dataFile;
         const char* driver;
@@ -197,7 +189,8 @@ TEST(OpenCompanyFile, MyoxFilesAndYearDriversSwitchToTheDataSourceForm)
         s.DataFile = QString::fromUtf8(c.dataFile);
         s.Driver = QString::fromUtf8(c.driver);
         // The data source form needs none of the Direct details.
-        if (c.dsn) s.UserId.clear();
+        if (c.dsn)
+            s.UserId.clear();
         Rig rig(s);
         rig.odbc->sourceList = {{QStringLiteral("Other"), QStringLiteral("SQLite3")},
                                 {QStringLiteral("MYOB 2019"), QString::fromUtf8(c.driver)}};
@@ -213,8 +206,7 @@ TEST(OpenCompanyFile, MyoxFilesAndYearDriversSwitchToTheDataSourceForm)
     }
 }
 
-TEST(OpenCompanyFile, DataSourceNameFallsBackToTheFirstCompanyFileDriver)
-{
+TEST(OpenCompanyFile, DataSourceNameFallsBackToTheFirstCompanyFileDriver) {
     ConnectionSettings s = completeSettings();
     s.Mode = QStringLiteral("DSN");
     s.Driver = QStringLiteral("Gone");
@@ -226,15 +218,15 @@ TEST(OpenCompanyFile, DataSourceNameFallsBackToTheFirstCompanyFileDriver)
     EXPECT_EQ(rig.attempts()[0], QStringLiteral("DSN={Books;x=1};"));
 }
 
-TEST(OpenCompanyFile, SqliteDriverGetsTheStandInForm)
-{
+TEST(OpenCompanyFile, SqliteDriverGetsTheStandInForm) {
     ConnectionSettings s = completeSettings();
     s.Driver = QStringLiteral("MYOB Sample Company File (SQLite3)");
     s.DataFile = QStringLiteral("/srv/co.db");
     Rig rig(s);
-    rig.odbc->driverList = {{QStringLiteral("MYOB Sample Company File (SQLite3)"),
-                             {QStringLiteral("Description=x"),
-                              QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so")}}};
+    rig.odbc->driverList = {
+        {QStringLiteral("MYOB Sample Company File (SQLite3)"),
+         {QStringLiteral("Description=x"),
+          QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so")}}};
     rig.file->OpenCompanyFile();
     ASSERT_EQ(rig.attempts().size(), 1);
     EXPECT_EQ(rig.attempts()[0],
@@ -245,8 +237,7 @@ TEST(OpenCompanyFile, SqliteDriverGetsTheStandInForm)
     EXPECT_TRUE(rig.state.Connected);
 }
 
-TEST(OpenCompanyFile, FailureShowsTheCriticalMessageWithoutThePassword)
-{
+TEST(OpenCompanyFile, FailureShowsTheCriticalMessageWithoutThePassword) {
     ConnectionSettings s = completeSettings();
     s.Password = QStringLiteral("Tr0ub4dor");
     Rig rig(s);
@@ -268,13 +259,12 @@ TEST(OpenCompanyFile, FailureShowsTheCriticalMessageWithoutThePassword)
     EXPECT_EQ(rig.file->lastFailure().nativeCode(), 17);
 }
 
-TEST(RunQuery, AccessViolationClassGivesTheRestrictedUserMessage)
-{
+TEST(RunQuery, AccessViolationClassGivesTheRestrictedUserMessage) {
     const struct {
         const char* state;
         bool restricted;
-    } cases[] = {{"42000", true}, {"42S02", true}, {"37000", true}, {"HY000", false},
-                 {"S1000", false}, {"", false}};
+    } cases[] = {{"42000", true},  {"42S02", true},  {"37000", true},
+                 {"HY000", false}, {"S1000", false}, {"", false}};
     for (const auto& c : cases) {
         Rig rig;
         const QString sql = QStringLiteral("SELECT CardRecordID FROM MYOB.Cards ;");
@@ -289,15 +279,15 @@ TEST(RunQuery, AccessViolationClassGivesTheRestrictedUserMessage)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].buttons, platform::Buttons::Ok);
         EXPECT_EQ(messages[0].text,
-                  c.restricted ? QStringLiteral("UserID restrictions in MYOB prevent access to the data")
-                               : QStringLiteral("An error has occurred - [MYOB]Access denied"))
+                  c.restricted
+                      ? QStringLiteral("UserID restrictions in MYOB prevent access to the data")
+                      : QStringLiteral("An error has occurred - [MYOB]Access denied"))
             << c.state;
         EXPECT_EQ(rig.file->lastFailure().sqlState(), QString::fromUtf8(c.state));
     }
 }
 
-TEST(RunQuery, UnconnectedQueryFailsLikeAnyOther)
-{
+TEST(RunQuery, UnconnectedQueryFailsLikeAnyOther) {
     Rig rig;
     EXPECT_EQ(rig.file->RunQuery(QStringLiteral("SELECT 1 ;")), nullptr);
     const auto messages = rig.ui.messages();
@@ -306,8 +296,7 @@ TEST(RunQuery, UnconnectedQueryFailsLikeAnyOther)
     EXPECT_TRUE(rig.odbc->log->statements.isEmpty());
 }
 
-TEST(RunQuery, ResultIsInTheCompanyDateOrder)
-{
+TEST(RunQuery, ResultIsInTheCompanyDateOrder) {
     Rig rig;
     const QString sql = QStringLiteral("SELECT InvoiceDate FROM MYOB.Sales ;");
     FakeOdbc::Answer answer;

@@ -5,10 +5,10 @@
 #include "qstringprinter.h"
 #include "shell/appstate.h"
 
+#include <gtest/gtest.h>
 #include <QHash>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace qm;
 using qm::testing::FakeUi;
@@ -26,42 +26,46 @@ const QString SerialSql = QStringLiteral("SELECT SerialNumber FROM MYOB.DataFile
 const QString TaxSql = QStringLiteral(
     "SELECT TaxCollectedAccountID, TaxPaidAccountID, TaxCodeID, TaxCode, TaxPercentageRate "
     "FROM MYOB.TaxCodes ;");
-const QString UsaTaxSql = QStringLiteral("SELECT TaxCollectedAccountID, TaxCode FROM MYOB.TaxCodes ;");
+const QString UsaTaxSql =
+    QStringLiteral("SELECT TaxCollectedAccountID, TaxCode FROM MYOB.TaxCodes ;");
 
 // Answers known SQL texts with fixed results; any other text fails.
 class FakeRunner : public QueryRunner {
 public:
     QHash<QString, RecordSet> results;
     QStringList asked;
-    std::unique_ptr<RecordSet> RunQuery(const QString& sql) override
-    {
+    std::unique_ptr<RecordSet> RunQuery(const QString& sql) override {
         asked << sql;
         const auto it = results.constFind(sql);
-        if (it == results.constEnd()) return nullptr;
+        if (it == results.constEnd())
+            return nullptr;
         return std::make_unique<RecordSet>(*it);
     }
 };
 
 RecordSet infoRow(int lastMonth, const QString& address, const QString& version,
-                  const QString& country)
-{
-    const QStringList columns = {
-        QStringLiteral("CompanyName"), QStringLiteral("CurrentFinancialYear"),
-        QStringLiteral("LastMonthInFinancialYear"), QStringLiteral("Phone"),
-        QStringLiteral("FaxNumber"), QStringLiteral("Email"), QStringLiteral("Address"),
-        QStringLiteral("GSTRegistrationNumber"), QStringLiteral("UseMultipleCurrencies"),
-        QStringLiteral("DataBaseVersion"), QStringLiteral("DataFileCountry")};
-    std::vector<std::vector<FieldValue>> rows = {{
-        FieldValue::text(QStringLiteral("Kowhai Foods Ltd")), FieldValue::integer(2025),
-        FieldValue::integer(lastMonth), FieldValue::text(QStringLiteral("09 555 0101")),
-        FieldValue(), FieldValue::text(QStringLiteral("a@b.example")), FieldValue::text(address),
-        FieldValue::text(QStringLiteral("123-456-789")), FieldValue::text(QStringLiteral("Y")),
-        FieldValue::text(version), FieldValue::text(country)}};
+                  const QString& country) {
+    const QStringList columns = {QStringLiteral("CompanyName"),
+                                 QStringLiteral("CurrentFinancialYear"),
+                                 QStringLiteral("LastMonthInFinancialYear"),
+                                 QStringLiteral("Phone"),
+                                 QStringLiteral("FaxNumber"),
+                                 QStringLiteral("Email"),
+                                 QStringLiteral("Address"),
+                                 QStringLiteral("GSTRegistrationNumber"),
+                                 QStringLiteral("UseMultipleCurrencies"),
+                                 QStringLiteral("DataBaseVersion"),
+                                 QStringLiteral("DataFileCountry")};
+    std::vector<std::vector<FieldValue>> rows = {
+        {FieldValue::text(QStringLiteral("Kowhai Foods Ltd")), FieldValue::integer(2025),
+         FieldValue::integer(lastMonth), FieldValue::text(QStringLiteral("09 555 0101")),
+         FieldValue(), FieldValue::text(QStringLiteral("a@b.example")), FieldValue::text(address),
+         FieldValue::text(QStringLiteral("123-456-789")), FieldValue::text(QStringLiteral("Y")),
+         FieldValue::text(version), FieldValue::text(country)}};
     return RecordSet(columns, rows);
 }
 
-RecordSet taxRows(int count)
-{
+RecordSet taxRows(int count) {
     const QStringList columns = {QStringLiteral("TaxCollectedAccountID"),
                                  QStringLiteral("TaxPaidAccountID"), QStringLiteral("TaxCodeID"),
                                  QStringLiteral("TaxCode"), QStringLiteral("TaxPercentageRate")};
@@ -79,8 +83,8 @@ struct Rig {
     FakeUi ui;
     FakeRunner db;
     Rig(int lastMonth = 3, const QString& address = QStringLiteral("A"),
-        const QString& version = QStringLiteral("19.1"), const QString& country = QStringLiteral("NZ"))
-    {
+        const QString& version = QStringLiteral("19.1"),
+        const QString& country = QStringLiteral("NZ")) {
         state.UserStorePath = dir.filePath(QStringLiteral("user-settings.ini"));
         db.results.insert(InfoSql, infoRow(lastMonth, address, version, country));
         db.results.insert(SerialSql, RecordSet({QStringLiteral("SerialNumber")},
@@ -88,16 +92,14 @@ struct Rig {
         db.results.insert(TaxSql, taxRows(3));
         db.results.insert(UsaTaxSql, taxRows(1));
     }
-    CompanyInfoOutcome read(const QString& format = QStringLiteral("dd/MM/yyyy"))
-    {
+    CompanyInfoOutcome read(const QString& format = QStringLiteral("dd/MM/yyyy")) {
         return ReadCompanyFileInfo(state, db, ui, format);
     }
 };
 
 }  // namespace
 
-TEST(CompanyAddress, SplitsIntoAtMostSixLines)
-{
+TEST(CompanyAddress, SplitsIntoAtMostSixLines) {
     const QString cr = QStringLiteral("\r"), lf = QStringLiteral("\n"), crlf = cr + lf;
     const struct {
         QString address;
@@ -115,7 +117,8 @@ TEST(CompanyAddress, SplitsIntoAtMostSixLines)
         {QStringLiteral("1\n2\n3\r4\r5\n6\n7"),
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
           QStringLiteral("5"), QStringLiteral("6")}},
-        {QStringLiteral("\r\n\r\nA\r\n\r\n\r\nB  \n"), {QStringLiteral("A"), QStringLiteral("B  ")}},
+        {QStringLiteral("\r\n\r\nA\r\n\r\n\r\nB  \n"),
+         {QStringLiteral("A"), QStringLiteral("B  ")}},
         {QString(), {}},
     };
     for (const auto& c : cases) {
@@ -129,18 +132,18 @@ TEST(CompanyAddress, SplitsIntoAtMostSixLines)
     }
 }
 
-TEST(CompanyInfo, SerialNumberOnlyForNewVersionsOfThreeCountries)
-{
+TEST(CompanyInfo, SerialNumberOnlyForNewVersionsOfThreeCountries) {
     const struct {
         const char* version;
         const char* country;
         bool reads;
-    } cases[] = {{"19.13", "AUS", true}, {"10.0", "USA", true}, {"19.1", "NZ", true},
-                 {"9.5", "NZ", false}, {"19", "AUS", false}, {"19.1", "UK", false},
-                 {" 12abc.4", "NZ", true}, {"", "AUS", false}, {"19.1", "nz", false}};
+    } cases[] = {{"19.13", "AUS", true},   {"10.0", "USA", true}, {"19.1", "NZ", true},
+                 {"9.5", "NZ", false},     {"19", "AUS", false},  {"19.1", "UK", false},
+                 {" 12abc.4", "NZ", true}, {"", "AUS", false},    {"19.1", "nz", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(CompanyFileHasSerialNumber(QString::fromUtf8(c.version), QString::fromUtf8(c.country)),
-                  c.reads)
+        EXPECT_EQ(
+            CompanyFileHasSerialNumber(QString::fromUtf8(c.version), QString::fromUtf8(c.country)),
+            c.reads)
             << c.version << " " << c.country;
         Rig rig(3, QStringLiteral("A"), QString::fromUtf8(c.version), QString::fromUtf8(c.country));
         rig.state.company.SerialNumber = QStringLiteral("kept");
@@ -151,8 +154,7 @@ TEST(CompanyInfo, SerialNumberOnlyForNewVersionsOfThreeCountries)
     }
 }
 
-TEST(CompanyInfo, ReadsFieldsFirstMonthAndTaxCodes)
-{
+TEST(CompanyInfo, ReadsFieldsFirstMonthAndTaxCodes) {
     for (const auto& [last, first] : {std::pair{3, 4}, std::pair{12, 1}, std::pair{6, 7}}) {
         Rig rig(last);
         rig.db.results.insert(TaxSql, taxRows(25));
@@ -172,8 +174,7 @@ TEST(CompanyInfo, ReadsFieldsFirstMonthAndTaxCodes)
     }
 }
 
-TEST(CompanyInfo, TaxCodesOfAnEarlierFileAreReplaced)
-{
+TEST(CompanyInfo, TaxCodesOfAnEarlierFileAreReplaced) {
     Rig rig;
     rig.db.results.insert(TaxSql, taxRows(25));
     ASSERT_EQ(rig.read(), CompanyInfoOutcome::Read);
@@ -184,20 +185,18 @@ TEST(CompanyInfo, TaxCodesOfAnEarlierFileAreReplaced)
     EXPECT_EQ(rig.state.company.TaxCodes[3].TaxCodeID, 0);
 }
 
-TEST(CompanyInfo, UnitedStatesFilesUseTheShortTaxQuery)
-{
+TEST(CompanyInfo, UnitedStatesFilesUseTheShortTaxQuery) {
     Rig rig(3, QStringLiteral("A"), QStringLiteral("19.1"), QStringLiteral("USA"));
-    rig.db.results.insert(UsaTaxSql,
-                          RecordSet({QStringLiteral("TaxCollectedAccountID"), QStringLiteral("TaxCode")},
-                                    {{FieldValue::integer(7), FieldValue::text(QStringLiteral("CA"))}}));
+    rig.db.results.insert(
+        UsaTaxSql, RecordSet({QStringLiteral("TaxCollectedAccountID"), QStringLiteral("TaxCode")},
+                             {{FieldValue::integer(7), FieldValue::text(QStringLiteral("CA"))}}));
     ASSERT_EQ(rig.read(), CompanyInfoOutcome::Read);
     EXPECT_FALSE(rig.db.asked.contains(TaxSql));
     EXPECT_EQ(rig.state.company.TaxCodes[1].TaxCode, QStringLiteral("CA"));
     EXPECT_EQ(rig.state.company.TaxCodes[1].TaxCollectedAccountID, 7);
 }
 
-TEST(CompanyInfo, EmptyInformationGoesStraightToTaxCodes)
-{
+TEST(CompanyInfo, EmptyInformationGoesStraightToTaxCodes) {
     Rig rig;
     rig.db.results.insert(InfoSql, RecordSet({QStringLiteral("CompanyName")}, {}));
     rig.state.settings.FirstMonth = 7;
@@ -207,8 +206,7 @@ TEST(CompanyInfo, EmptyInformationGoesStraightToTaxCodes)
     EXPECT_EQ(rig.state.company.TaxCodes[3].TaxCode, QStringLiteral("C3"));
 }
 
-TEST(CompanyInfo, FailingQueryStopsBeforeTheDateOrder)
-{
+TEST(CompanyInfo, FailingQueryStopsBeforeTheDateOrder) {
     Rig rig;
     rig.db.results.remove(TaxSql);
     rig.state.DateOrder = QStringLiteral("MDY");
@@ -222,11 +220,11 @@ TEST(CompanyInfo, FailingQueryStopsBeforeTheDateOrder)
                                                  {{FieldValue::text(QStringLiteral("X"))}}));
     EXPECT_EQ(missing.read(), CompanyInfoOutcome::QueryFailed);
     ASSERT_EQ(missing.ui.messages().size(), 1u);
-    EXPECT_TRUE(missing.ui.messages()[0].text.startsWith(QStringLiteral("An error has occurred - ")));
+    EXPECT_TRUE(
+        missing.ui.messages()[0].text.startsWith(QStringLiteral("An error has occurred - ")));
 }
 
-TEST(DateFormat, CheckAsksAndSetsTheDateOrder)
-{
+TEST(DateFormat, CheckAsksAndSetsTheDateOrder) {
     const QString dayMessage = QStringLiteral(
         "This software requires your Windows date format to be 'dd/MM/yyyy' \r"
         "Currently set to D/MM/YYYY    If you want to change it yourself ... \r\r"
@@ -267,12 +265,12 @@ TEST(DateFormat, CheckAsksAndSetsTheDateOrder)
         }
         // Yes keeps the required format for later program runs.
         EXPECT_EQ(StoredShortDateFormat(rig.state), QString::fromLatin1(c.stored));
-        if (*c.stored) EXPECT_EQ(ProgramShortDateFormat(rig.state), QString::fromLatin1(c.stored));
+        if (*c.stored)
+            EXPECT_EQ(ProgramShortDateFormat(rig.state), QString::fromLatin1(c.stored));
     }
 }
 
-TEST(DateFormat, NoEndsTheProgramWithoutSettingTheDateOrder)
-{
+TEST(DateFormat, NoEndsTheProgramWithoutSettingTheDateOrder) {
     for (const char* format : {"d/MM/yy", "M/d/yy"}) {
         Rig rig;
         rig.ui.buttons.push_back(platform::Button::No);
@@ -282,8 +280,7 @@ TEST(DateFormat, NoEndsTheProgramWithoutSettingTheDateOrder)
     }
 }
 
-TEST(DateFormat, StoredChoiceCountsOnLaterRuns)
-{
+TEST(DateFormat, StoredChoiceCountsOnLaterRuns) {
     Rig rig;
     StoreShortDateFormat(rig.state, QStringLiteral("MM/dd/yyyy"));
     EXPECT_EQ(ProgramShortDateFormat(rig.state), QStringLiteral("MM/dd/yyyy"));

@@ -7,9 +7,9 @@
 #include "qstringprinter.h"
 #include "shell/appstate.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace qm;
 using platform::DialogOutcome;
@@ -34,8 +34,7 @@ struct Rig {
     std::unique_ptr<CompanyFile> file;
 
     explicit Rig(QStringList drivers = {QStringLiteral("SQLite3"), QStringLiteral("MYOAU1001"),
-                                        QStringLiteral("myob odbc 2")})
-    {
+                                        QStringLiteral("myob odbc 2")}) {
         state.UserStorePath = dir.filePath(QStringLiteral("user-settings.ini"));
         StoreShortDateFormat(state, QStringLiteral("dd/MM/yyyy"));
         state.connection.Mode = QStringLiteral("Direct");
@@ -47,10 +46,12 @@ struct Rig {
         for (const QString& d : drivers)
             fake->driverList.push_back({d, {QStringLiteral("Driver=/opt/lib/lib%1.so").arg(d)}});
         FakeOdbc::Answer info;
-        info.result.columns = QStringLiteral(
-            "CompanyName CurrentFinancialYear LastMonthInFinancialYear Phone FaxNumber Email "
-            "Address GSTRegistrationNumber UseMultipleCurrencies DataBaseVersion DataFileCountry")
-                                  .split(u' ');
+        info.result.columns =
+            QStringLiteral(
+                "CompanyName CurrentFinancialYear LastMonthInFinancialYear Phone FaxNumber Email "
+                "Address GSTRegistrationNumber UseMultipleCurrencies DataBaseVersion "
+                "DataFileCountry")
+                .split(u' ');
         info.result.rows = {std::vector<FieldValue>(size_t(info.result.columns.size()))};
         info.result.rows[0][0] = FieldValue::text(QStringLiteral("Clearwater Ltd"));
         fake->answers->insert(NameSql, info);
@@ -62,8 +63,7 @@ struct Rig {
 
 }  // namespace
 
-TEST(DataSourceDialog, NoCompanyFileDriverInstalled)
-{
+TEST(DataSourceDialog, NoCompanyFileDriverInstalled) {
     Rig rig({QStringLiteral("SQLite3"), QStringLiteral("PostgreSQL")});
     DataSourceDialog dialog(*&rig.state, *rig.file, rig.ui);
     dialog.load();
@@ -84,15 +84,15 @@ TEST(DataSourceDialog, NoCompanyFileDriverInstalled)
     EXPECT_TRUE(rig.attempts().isEmpty());
 }
 
-TEST(DataSourceDialog, LoadFillsFieldsAndCloseStoresAdministratorAndReconnects)
-{
+TEST(DataSourceDialog, LoadFillsFieldsAndCloseStoresAdministratorAndReconnects) {
     Rig rig;
     rig.state.connection.Mode = QStringLiteral("Other");
     rig.state.connection.Driver = QStringLiteral("MYOB ODBC Removed");
     DataSourceDialog dialog(rig.state, *rig.file, rig.ui);
     dialog.load();
     EXPECT_EQ(rig.state.connection.Mode, QStringLiteral("Direct"));
-    EXPECT_EQ(dialog.items(), (QStringList{QStringLiteral("MYOAU1001"), QStringLiteral("myob odbc 2")}));
+    EXPECT_EQ(dialog.items(),
+              (QStringList{QStringLiteral("MYOAU1001"), QStringLiteral("myob odbc 2")}));
     EXPECT_EQ(dialog.userId, QStringLiteral("Administrator"));
     EXPECT_EQ(dialog.driverIndex(), 0);
     EXPECT_EQ(dialog.companyNameLabel(), QStringLiteral("Earlier Ltd"));
@@ -105,7 +105,8 @@ TEST(DataSourceDialog, LoadFillsFieldsAndCloseStoresAdministratorAndReconnects)
     EXPECT_EQ(rig.state.connection.UserId, QStringLiteral("Administrator"));
     EXPECT_EQ(rig.state.connection.Driver, QStringLiteral("MYOAU1001"));
     ASSERT_EQ(rig.attempts().size(), 1);
-    EXPECT_TRUE(rig.attempts()[0].startsWith(QStringLiteral("Driver={MYOAU1001}; TYPE=MYOB; UID=Administrator; PWD=; ")));
+    EXPECT_TRUE(rig.attempts()[0].startsWith(
+        QStringLiteral("Driver={MYOAU1001}; TYPE=MYOB; UID=Administrator; PWD=; ")));
     EXPECT_EQ(rig.state.company.CompanyName, QStringLiteral("Clearwater Ltd"));
     EXPECT_TRUE(rig.ui.shown.empty());
 
@@ -116,8 +117,7 @@ TEST(DataSourceDialog, LoadFillsFieldsAndCloseStoresAdministratorAndReconnects)
     EXPECT_EQ(rig.attempts().size(), 2);
 }
 
-TEST(DataSourceDialog, TestConnectionReportsTheResult)
-{
+TEST(DataSourceDialog, TestConnectionReportsTheResult) {
     Rig rig;
     rig.state.connection.UserId = QStringLiteral("Kim");
     DataSourceDialog dialog(rig.state, *rig.file, rig.ui);
@@ -132,7 +132,8 @@ TEST(DataSourceDialog, TestConnectionReportsTheResult)
     EXPECT_EQ(rig.state.connection.Driver, QStringLiteral("myob odbc 2"));
 
     rig.odbc->connectFails = true;
-    rig.odbc->connectFailure = FakeOdbc::failureOf(QStringLiteral("08001"), QStringLiteral("no file"));
+    rig.odbc->connectFailure =
+        FakeOdbc::failureOf(QStringLiteral("08001"), QStringLiteral("no file"));
     dialog.testConnection();
     const auto messages = rig.ui.messages();
     ASSERT_EQ(messages.size(), 3u);
@@ -142,8 +143,7 @@ TEST(DataSourceDialog, TestConnectionReportsTheResult)
     EXPECT_FALSE(rig.state.Connected);
 }
 
-TEST(DataSourceDialog, MyoxFilesAreAcceptedByBrowseButRefusedByTestAndClose)
-{
+TEST(DataSourceDialog, MyoxFilesAreAcceptedByBrowseButRefusedByTestAndClose) {
     Rig rig;
     DataSourceDialog dialog(rig.state, *rig.file, rig.ui);
     dialog.load();
@@ -166,8 +166,7 @@ TEST(DataSourceDialog, MyoxFilesAreAcceptedByBrowseButRefusedByTestAndClose)
     EXPECT_NE(rig.state.connection.DataFile, myox);
 }
 
-TEST(DataSourceDialog, BrowseOffersTheFoldersAndFilters)
-{
+TEST(DataSourceDialog, BrowseOffersTheFoldersAndFilters) {
     Rig rig;
     QFile existing(rig.state.connection.DataFile);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
@@ -182,8 +181,9 @@ TEST(DataSourceDialog, BrowseOffersTheFoldersAndFilters)
     ASSERT_EQ(rig.ui.shown.size(), 3u);
     const auto& request = rig.ui.shown[0].file;
     EXPECT_EQ(rig.ui.shown[0].kind, QStringLiteral("open"));
-    EXPECT_EQ(request.filter, QStringLiteral("MYOB Data files(*.MYO;*.sqlite;*.db)|*.MYO*;*.sqlite;*.db|"
-                                             "All Files (*.*)|*.*"));
+    EXPECT_EQ(request.filter,
+              QStringLiteral("MYOB Data files(*.MYO;*.sqlite;*.db)|*.MYO*;*.sqlite;*.db|"
+                             "All Files (*.*)|*.*"));
     EXPECT_EQ(request.initialFolder, rig.dir.path() + u'/');
     EXPECT_EQ(request.initialFile, rig.state.connection.DataFile);
     EXPECT_EQ(dialog.dataFile, QStringLiteral("/srv/company/Kowhai.db"));
@@ -195,10 +195,13 @@ TEST(DataSourceDialog, BrowseOffersTheFoldersAndFilters)
     EXPECT_EQ(dialog.product, QStringLiteral("/opt/myob/MYOBP.exe"));
 }
 
-TEST(DataSourceDialog, AnswersTheGrammarRefusesChangeNothing)
-{
-    const char* refused[] = {"", "Open", "Close; Test", "Driver SQLite3; Close",
-                             "Password secret; Close", "Password env:QM_NOT_SET_ANYWHERE; Close",
+TEST(DataSourceDialog, AnswersTheGrammarRefusesChangeNothing) {
+    const char* refused[] = {"",
+                             "Open",
+                             "Close; Test",
+                             "Driver SQLite3; Close",
+                             "Password secret; Close",
+                             "Password env:QM_NOT_SET_ANYWHERE; Close",
                              "User \"Kim; Close"};
     for (const char* answer : refused) {
         Rig rig;
@@ -215,8 +218,7 @@ TEST(DataSourceDialog, AnswersTheGrammarRefusesChangeNothing)
     }
 }
 
-TEST(DataSourceDialog, AnswerWithEveryFieldAndAPasswordFromTheEnvironment)
-{
+TEST(DataSourceDialog, AnswerWithEveryFieldAndAPasswordFromTheEnvironment) {
     Rig rig;
     qputenv("QM_TEST_ODBC_PASSWORD", "s3cret;x");
     DataSourceDialog dialog(rig.state, *rig.file, rig.ui);
@@ -239,8 +241,7 @@ TEST(DataSourceDialog, AnswerWithEveryFieldAndAPasswordFromTheEnvironment)
     EXPECT_TRUE(rig.attempts()[0].contains(QStringLiteral("DATABASE={/srv/a;b.myo}; ")));
 }
 
-TEST(DataSourceDialog, DecliningTheDateFormatEndsTheProgram)
-{
+TEST(DataSourceDialog, DecliningTheDateFormatEndsTheProgram) {
     Rig rig;
     StoreShortDateFormat(rig.state, QStringLiteral("d/M/yyyy"));
     rig.ui.buttons.push_back(platform::Button::No);

@@ -16,20 +16,17 @@ namespace {
 class BrokenStore : public platform::CredentialStore {
 public:
     int calls = 0;
-    platform::SecretStatus read(const QString&, QString*, QString* error) override
-    {
+    platform::SecretStatus read(const QString&, QString*, QString* error) override {
         ++calls;
         *error = QStringLiteral("No keychain service available");
         return platform::SecretStatus::Failed;
     }
-    bool write(const QString&, const QString&, QString* error) override
-    {
+    bool write(const QString&, const QString&, QString* error) override {
         ++calls;
         *error = QStringLiteral("No keychain service available");
         return false;
     }
-    bool remove(const QString&, QString* error) override
-    {
+    bool remove(const QString&, QString* error) override {
         ++calls;
         *error = QStringLiteral("No keychain service available");
         return false;
@@ -38,8 +35,7 @@ public:
 
 }  // namespace
 
-TEST(Password, PasswordFromAnOldSettingsFileMovesIntoTheStore)
-{
+TEST(Password, PasswordFromAnOldSettingsFileMovesIntoTheStore) {
     AppState state;
     state.DataFolder = QStringLiteral("/home/kim/.config/Quillmere");
     state.connection.Password = QStringLiteral("Hunter2;x");
@@ -73,8 +69,7 @@ TEST(Password, PasswordFromAnOldSettingsFileMovesIntoTheStore)
     EXPECT_EQ(store.read(later.key(), &kept, &error), platform::SecretStatus::NotFound);
 }
 
-TEST(Password, UnreachableStoreWithNothingToKeepSaysNothing)
-{
+TEST(Password, UnreachableStoreWithNothingToKeepSaysNothing) {
     AppState state;
     BrokenStore store;
     FakeUi ui;
@@ -85,8 +80,7 @@ TEST(Password, UnreachableStoreWithNothingToKeepSaysNothing)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST(Password, UnreachableStoreKeepsItForThisRunAndTellsOnce)
-{
+TEST(Password, UnreachableStoreKeepsItForThisRunAndTellsOnce) {
     AppState state;
     state.DataFolder = QStringLiteral("/d");
     state.connection.Password = QStringLiteral("Hunter2");
@@ -102,7 +96,8 @@ TEST(Password, UnreachableStoreKeepsItForThisRunAndTellsOnce)
     const auto messages = ui.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Password"));
-    EXPECT_EQ(messages[0].text, PasswordNotKeptMessage(QStringLiteral("No keychain service available")));
+    EXPECT_EQ(messages[0].text,
+              PasswordNotKeptMessage(QStringLiteral("No keychain service available")));
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("only until Quillmere ends")));
     EXPECT_FALSE(messages[0].text.contains(QStringLiteral("Hunter2")));
     EXPECT_TRUE(keeper.toldUser());

@@ -7,10 +7,10 @@
 #include "shell/appstate.h"
 #include "sqlitefixture.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace qm;
 using qm::testing::FakeUi;
@@ -43,8 +43,7 @@ INSERT INTO Notes VALUES (1, 'K' || char(333) || 'whai ' || replace(hex(zeroblob
 
 class RealDriver : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         driver = qm::testing::SqliteOdbcDriverName();
         ASSERT_FALSE(driver.isEmpty()) << "the SQLite ODBC driver is not installed";
@@ -59,10 +58,10 @@ protected:
         file = std::make_unique<CompanyFile>(state, ui);
     }
 
-    QByteArray digest(const QString& p) const
-    {
+    QByteArray digest(const QString& p) const {
         QFile f(p);
-        if (!f.open(QIODevice::ReadOnly)) return {};
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     }
 
@@ -76,10 +75,10 @@ protected:
 
 }  // namespace
 
-TEST_F(RealDriver, ReadsTheCompanyFileInformation)
-{
+TEST_F(RealDriver, ReadsTheCompanyFileInformation) {
     file->OpenCompanyFile();
-    ASSERT_TRUE(state.Connected) << (ui.messages().empty() ? "" : ui.messages()[0].text.toStdString());
+    ASSERT_TRUE(state.Connected) << (ui.messages().empty() ? ""
+                                                           : ui.messages()[0].text.toStdString());
     ASSERT_EQ(ReadCompanyFileInfo(state, *file, ui, QStringLiteral("dd/MM/yyyy")),
               CompanyInfoOutcome::Read);
     EXPECT_TRUE(ui.shown.empty());
@@ -108,8 +107,7 @@ TEST_F(RealDriver, ReadsTheCompanyFileInformation)
     EXPECT_EQ(info.TaxCodes[0].TaxCode, QString());
 }
 
-TEST_F(RealDriver, RecordSetsFollowTheRules)
-{
+TEST_F(RealDriver, RecordSetsFollowTheRules) {
     file->OpenCompanyFile();
     ASSERT_TRUE(state.Connected);
 
@@ -121,9 +119,9 @@ TEST_F(RealDriver, RecordSetsFollowTheRules)
 
     for (const QString order : {QStringLiteral("DMY"), QStringLiteral("MDY")}) {
         state.DateOrder = order;
-        auto rs = file->RunQuery(QStringLiteral(
-            "SELECT SaleID, InvoiceNumber, InvoiceDate, TotalPaid, Quantity, Memo "
-            "FROM MYOB.Sales ORDER BY SaleID ;"));
+        auto rs = file->RunQuery(
+            QStringLiteral("SELECT SaleID, InvoiceNumber, InvoiceDate, TotalPaid, Quantity, Memo "
+                           "FROM MYOB.Sales ORDER BY SaleID ;"));
         ASSERT_NE(rs, nullptr);
         ASSERT_EQ(rs->rowCount(), 4);
         EXPECT_EQ(rs->field(QStringLiteral("SaleID")).kind(), FieldValue::Kind::Integer);
@@ -133,15 +131,15 @@ TEST_F(RealDriver, RecordSetsFollowTheRules)
         EXPECT_EQ(rs->money(QStringLiteral("TotalPaid")), Money::fromRaw(12345678));
         EXPECT_EQ(rs->text(QStringLiteral("InvoiceNumber")), QStringLiteral("00000101"));
         EXPECT_EQ(rs->text(QStringLiteral("Memo")), QStringLiteral("Sale; Kowhai"));
-        EXPECT_EQ(rs->text(QStringLiteral("invoicedate")),
-                  order == QLatin1String("DMY") ? QStringLiteral("05/03/2024")
-                                                : QStringLiteral("03/05/2024"));
+        EXPECT_EQ(rs->text(QStringLiteral("invoicedate")), order == QLatin1String("DMY")
+                                                               ? QStringLiteral("05/03/2024")
+                                                               : QStringLiteral("03/05/2024"));
         EXPECT_DOUBLE_EQ(rs->real(QStringLiteral("Quantity")), 2.5);
         rs->moveNext();
         EXPECT_EQ(rs->money(QStringLiteral("TotalPaid")), Money::fromRaw(-1));
-        EXPECT_EQ(rs->text(QStringLiteral("InvoiceDate")),
-                  order == QLatin1String("DMY") ? QStringLiteral("31/12/2024")
-                                                : QStringLiteral("12/31/2024"));
+        EXPECT_EQ(rs->text(QStringLiteral("InvoiceDate")), order == QLatin1String("DMY")
+                                                               ? QStringLiteral("31/12/2024")
+                                                               : QStringLiteral("12/31/2024"));
         EXPECT_FALSE(rs->isNull(QStringLiteral("Memo")));
         rs->moveNext();
         EXPECT_EQ(rs->money(QStringLiteral("TotalPaid")), Money::fromRaw(123456789012345));
@@ -156,8 +154,7 @@ TEST_F(RealDriver, RecordSetsFollowTheRules)
     }
 }
 
-TEST_F(RealDriver, CompanyFileIsNeverChanged)
-{
+TEST_F(RealDriver, CompanyFileIsNeverChanged) {
     const QByteArray before = digest(path);
     file->OpenCompanyFile();
     ASSERT_TRUE(state.Connected);
@@ -172,8 +169,7 @@ TEST_F(RealDriver, CompanyFileIsNeverChanged)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
 
-TEST_F(RealDriver, MissingFileGivesTheConnectionFailure)
-{
+TEST_F(RealDriver, MissingFileGivesTheConnectionFailure) {
     state.connection.DataFile = dir.filePath(QStringLiteral("missing.db"));
     file->OpenCompanyFile();
     EXPECT_FALSE(state.Connected);
@@ -189,8 +185,7 @@ TEST_F(RealDriver, MissingFileGivesTheConnectionFailure)
     EXPECT_EQ(file->RunQuery(QStringLiteral("SELECT 1 ;")), nullptr);
 }
 
-TEST_F(RealDriver, UnknownDriverGivesTheConnectionFailure)
-{
+TEST_F(RealDriver, UnknownDriverGivesTheConnectionFailure) {
     state.connection.Driver = QStringLiteral("MYOB ODBC Driver That Is Not Installed");
     file->OpenCompanyFile();
     EXPECT_FALSE(state.Connected);
@@ -202,8 +197,7 @@ TEST_F(RealDriver, UnknownDriverGivesTheConnectionFailure)
     EXPECT_EQ(file->lastConnectionTarget(), DirectConnectionString(state.connection));
 }
 
-TEST_F(RealDriver, FailingQueryGivesTheQueryFailure)
-{
+TEST_F(RealDriver, FailingQueryGivesTheQueryFailure) {
     file->OpenCompanyFile();
     ASSERT_TRUE(state.Connected);
     EXPECT_EQ(file->RunQuery(QStringLiteral("SELECT NoSuchColumn FROM MYOB.Sales ;")), nullptr);
@@ -219,8 +213,7 @@ TEST_F(RealDriver, FailingQueryGivesTheQueryFailure)
     EXPECT_TRUE(state.Connected);
 }
 
-TEST_F(RealDriver, FileThatIsNotACompanyFile)
-{
+TEST_F(RealDriver, FileThatIsNotACompanyFile) {
     QFile text(dir.filePath(QStringLiteral("notes.myo")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write(QByteArray(4096, 'x'));
@@ -236,20 +229,20 @@ TEST_F(RealDriver, FileThatIsNotACompanyFile)
     EXPECT_EQ(digest(text.fileName()), before);
 }
 
-TEST_F(RealDriver, DriverListNamesTheRegisteredDriverAndItsLibrary)
-{
-    if (driver.contains(u'/')) GTEST_SKIP() << "the driver is not registered (run scripts/setup)";
+TEST_F(RealDriver, DriverListNamesTheRegisteredDriverAndItsLibrary) {
+    if (driver.contains(u'/'))
+        GTEST_SKIP() << "the driver is not registered (run scripts/setup)";
     bool found = false;
     for (const auto& d : file->Drivers()) {
-        if (d.description != driver) continue;
+        if (d.description != driver)
+            continue;
         found = true;
         EXPECT_TRUE(IsSqliteDriverLibrary(d.library())) << d.library().toStdString();
     }
     EXPECT_TRUE(found);
 }
 
-TEST_F(RealDriver, LongAndNonAsciiTextArrivesWhole)
-{
+TEST_F(RealDriver, LongAndNonAsciiTextArrivesWhole) {
     file->OpenCompanyFile();
     ASSERT_TRUE(state.Connected);
     auto rs = file->RunQuery(QStringLiteral("SELECT Body FROM MYOB.Notes ;"));
