@@ -10,33 +10,33 @@ namespace {
 const QString LineEnd = QStringLiteral("\r\n");
 
 // The characters of `part` that belong to the numeric set, in order.
-QString NumericCharacters(QStringView part)
-{
+QString NumericCharacters(QStringView part) {
     QString kept;
     for (const QChar c : part)
-        if (IsNumericText(QStringView(&c, 1))) kept += c;
+        if (IsNumericText(QStringView(&c, 1)))
+            kept += c;
     return kept;
 }
 
 }  // namespace
 
-bool IsNumericText(QStringView text)
-{
+bool IsNumericText(QStringView text) {
     return IsMoneyText(text);
 }
 
-QString ReadEanPrefix(const Settings& settings, const CardRow& card)
-{
+QString ReadEanPrefix(const Settings& settings, const CardRow& card) {
     const QString& field = settings.EANPrefixField;
-    if (field.isEmpty() || field == u"Fld1") return card.CustomField1;
-    if (field == u"Fld2") return card.CustomField2;
-    if (field == u"Fld3") return card.CustomField3;
+    if (field.isEmpty() || field == u"Fld1")
+        return card.CustomField1;
+    if (field == u"Fld2")
+        return card.CustomField2;
+    if (field == u"Fld3")
+        return card.CustomField3;
     return {};
 }
 
 bool SplitHeadOfficeID(const QString& cardID, const QString& selectedGroup, platform::Ui& ui,
-                       QString* exchangeID, QString* supplierCode)
-{
+                       QString* exchangeID, QString* supplierCode) {
     const qsizetype hyphen = cardID.indexOf(u'-');
     if (hyphen < 0) {
         ui.message(QStringLiteral("The CardID for the Head Office should include your ExchangeID "
@@ -67,8 +67,7 @@ bool SplitHeadOfficeID(const QString& cardID, const QString& selectedGroup, plat
 }
 
 QString MerchantGSTNumber(const QString& reportCode, const CompanyFileInfo& company,
-                          QString* errorText)
-{
+                          QString* errorText) {
     errorText->clear();
     const QString& g = company.GSTRegistrationNumber;
     const bool invoiceRun = reportCode == u"INV";
@@ -78,7 +77,8 @@ QString MerchantGSTNumber(const QString& reportCode, const CompanyFileInfo& comp
                 "No Merchant GST Number found.  In MYOB use Setup / Company Information ");
         return {};
     }
-    if (company.DataFileCountry != u"NZ" || !invoiceRun) return g;
+    if (company.DataFileCountry != u"NZ" || !invoiceRun)
+        return g;
 
     // The separators are not checked: whatever stands between the digit groups is dropped.
     QString result;

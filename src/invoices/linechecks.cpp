@@ -13,36 +13,38 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 
-QString ItemLabel(const ItemRow& item)
-{
+QString ItemLabel(const ItemRow& item) {
     return item.ItemNumber + QStringLiteral(" - ") + item.Description;
 }
 
 // The item's conversion text by ConversionField (1, 2 or 3); empty for any other setting.
-QString ConversionText(const Settings& settings, const ItemRow& item)
-{
+QString ConversionText(const Settings& settings, const ItemRow& item) {
     switch (settings.ConversionField) {
-    case 1: return item.CustomField1;
-    case 2: return item.CustomField2;
-    case 3: return item.CustomField3;
-    default: return {};
+        case 1:
+            return item.CustomField1;
+        case 2:
+            return item.CustomField2;
+        case 3:
+            return item.CustomField3;
+        default:
+            return {};
     }
 }
 
 // Factor of a conversion text: the number after the first "=" ("1 EA = 0.45" gives 0.45,
 // "Pack=" gives 0); 1 when there is no "=".
-double ConversionFactor(const QString& text)
-{
+double ConversionFactor(const QString& text) {
     const qsizetype equals = text.indexOf(u'=');
-    if (equals < 0) return 1.0;
+    if (equals < 0)
+        return 1.0;
     return ReadLeadingNumber(QStringView(text).mid(equals + 1));
 }
 
 }  // namespace
 
-bool IsValidEan13(QStringView code)
-{
-    if (code.size() != 13) return false;
+bool IsValidEan13(QStringView code) {
+    if (code.size() != 13)
+        return false;
     auto digit = [](QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0; };
     int sum = 0;
     for (int i = 0; i < 12; ++i) sum += digit(code[i]) * (i % 2 == 0 ? 1 : 3);
@@ -50,19 +52,21 @@ bool IsValidEan13(QStringView code)
     return digit(code[12]) == check && code[12].isDigit();
 }
 
-QString BarcodeOf(const Settings& settings, const ItemRow& item)
-{
+QString BarcodeOf(const Settings& settings, const ItemRow& item) {
     const QString& field = settings.BarcodeField;
-    if (field == u"Nbr") return item.ItemNumber;
-    if (field == u"Fld1") return item.CustomField1;
-    if (field == u"Fld2") return item.CustomField2;
-    if (field == u"Fld3") return item.CustomField3;
+    if (field == u"Nbr")
+        return item.ItemNumber;
+    if (field == u"Fld1")
+        return item.CustomField1;
+    if (field == u"Fld2")
+        return item.CustomField2;
+    if (field == u"Fld3")
+        return item.CustomField3;
     return {};
 }
 
 RowChecks CheckRows(const Settings& settings, const SaleLineTable& lines, ItemTable& items,
-                    const CardTable& cards)
-{
+                    const CardTable& cards) {
     RowChecks result;
     QString& problems = result.ProblemText;
     std::vector<bool> itemReported(size_t(items.count()) + 1, false);
@@ -75,20 +79,23 @@ RowChecks CheckRows(const Settings& settings, const SaleLineTable& lines, ItemTa
                               ? QStringLiteral("Base Sell Price")
                               : QStringLiteral("Level ") + settings.BasePriceLevel;
     for (const SaleLineRow& row : lines) {
-        if (!items.contains(row.ItemPosition)) continue;
+        if (!items.contains(row.ItemPosition))
+            continue;
         ItemRow& item = items[row.ItemPosition];
         if (item.SellingPrice.isZero() && !itemReported[size_t(row.ItemPosition)]) {
             problems += QStringLiteral("No ") + level + QStringLiteral(" Sell Price for Item ") +
                         ItemLabel(item) + LineEnd;
             itemReported[size_t(row.ItemPosition)] = true;
         }
-        if (item.SellUnitMeasure.isEmpty()) item.SellUnitMeasure = InvoiceDefaultUnit();
+        if (item.SellUnitMeasure.isEmpty())
+            item.SellUnitMeasure = InvoiceDefaultUnit();
     }
     clearItemMarks();
 
     // Barcodes.
     for (const SaleLineRow& row : lines) {
-        if (!items.contains(row.ItemPosition)) continue;
+        if (!items.contains(row.ItemPosition))
+            continue;
         const ItemRow& item = items[row.ItemPosition];
         const auto position = size_t(row.ItemPosition);
         const QString barcode = BarcodeOf(settings, item);
@@ -107,11 +114,11 @@ RowChecks CheckRows(const Settings& settings, const SaleLineTable& lines, ItemTa
     for (const SaleLineRow& row : lines) {
         if (row.CustomerPONumber.isEmpty()) {
             if (!settings.AllowBlankOrders)
-                problems +=
-                    QStringLiteral("No Customer Order No for invoice ") + row.InvoiceNumber + LineEnd;
+                problems += QStringLiteral("No Customer Order No for invoice ") +
+                            row.InvoiceNumber + LineEnd;
         } else if (!IsNumericText(row.CustomerPONumber)) {
-            problems +=
-                QStringLiteral("Order No is not numeric for invoice ") + row.InvoiceNumber + LineEnd;
+            problems += QStringLiteral("Order No is not numeric for invoice ") + row.InvoiceNumber +
+                        LineEnd;
         }
     }
 
@@ -119,7 +126,8 @@ RowChecks CheckRows(const Settings& settings, const SaleLineTable& lines, ItemTa
     result.CustomerTotals.assign(size_t(cards.count()) + 1, Money());
     std::vector<bool> customerReported(size_t(cards.count()) + 1, false);
     for (const SaleLineRow& row : lines) {
-        if (!cards.contains(row.CustomerPosition)) continue;
+        if (!cards.contains(row.CustomerPosition))
+            continue;
         const auto position = size_t(row.CustomerPosition);
         const CardRow& card = cards[row.CustomerPosition];
         if (card.CardIdentification.isEmpty() && !customerReported[position]) {
@@ -131,8 +139,7 @@ RowChecks CheckRows(const Settings& settings, const SaleLineTable& lines, ItemTa
     return result;
 }
 
-QString CheckQuantitiesAndPrices(SaleLineTable& lines)
-{
+QString CheckQuantitiesAndPrices(SaleLineTable& lines) {
     QString problems;
     for (SaleLineRow& row : lines) {
         if (row.Quantity == 0.0)
@@ -151,8 +158,7 @@ QString CheckQuantitiesAndPrices(SaleLineTable& lines)
 }
 
 LineValues BuildLineValues(const Settings& settings, const QString& dateOrder,
-                           const SaleLineTable& lines, qint32 position, const ItemTable& items)
-{
+                           const SaleLineTable& lines, qint32 position, const ItemTable& items) {
     const SaleLineRow& row = lines[position];
     const ItemRow& item = items.value(row.ItemPosition);
     LineValues v;
@@ -166,7 +172,8 @@ LineValues BuildLineValues(const Settings& settings, const QString& dateOrder,
 
     v.IsCredit = row.TotalLines.isNegative();
     for (const QChar c : row.CustomerPONumber)
-        if (c >= u'0' && c <= u'9') v.OrderNumberDigits += c;
+        if (c >= u'0' && c <= u'9')
+            v.OrderNumberDigits += c;
 
     v.WeightValue = RoundToPlaces(row.Quantity, 2);
     v.WeightText = DecimalText(v.WeightValue);
@@ -195,8 +202,7 @@ LineValues BuildLineValues(const Settings& settings, const QString& dateOrder,
     return v;
 }
 
-QString DecimalText(double number)
-{
+QString DecimalText(double number) {
     QString text = PlainDecimalText(number);
     if (text.startsWith(u'.'))
         text.prepend(u'0');
@@ -205,12 +211,13 @@ QString DecimalText(double number)
     return text;
 }
 
-QString CurrencyText(Money value)
-{
+QString CurrencyText(Money value) {
     QString text = value.toString(4);
     while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
-    if (text == u"-0") text = QStringLiteral("0");
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (text == u"-0")
+        text = QStringLiteral("0");
     return text;
 }
 

@@ -12,7 +12,9 @@ namespace qm {
 
 // The unit an invoice run counts in, whatever DefaultUOM holds: items sold by another unit
 // are converted to it through their conversion field.
-inline QString InvoiceDefaultUnit() { return QStringLiteral("KG"); }
+inline QString InvoiceDefaultUnit() {
+    return QStringLiteral("KG");
+}
 
 // True when the code is exactly 13 characters long and its 13th character is the EAN-13
 // check digit of the first twelve (weights 1, 3, 1, 3, ...; a character that is not a digit
@@ -45,8 +47,8 @@ QString CheckQuantitiesAndPrices(SaleLineTable& lines);
 
 // The values one sale line puts into the document and the listing.
 struct LineValues {
-    QString InvoiceDateIso;  // yyyy-mm-dd
-    bool IsCredit = false;   // the sale's tax-exclusive total is below zero
+    QString InvoiceDateIso;     // yyyy-mm-dd
+    bool IsCredit = false;      // the sale's tax-exclusive total is below zero
     QString OrderNumberDigits;  // the digits of the customer's order number
     QString Barcode;
     QString ItemName;

@@ -18,37 +18,42 @@ const QString KeySender = QStringLiteral("Mail/SenderAddress");
 
 }  // namespace
 
-QString MailSecurityText(MailSecurity security)
-{
+QString MailSecurityText(MailSecurity security) {
     switch (security) {
-    case MailSecurity::None: return QStringLiteral("none");
-    case MailSecurity::StartTls: return QStringLiteral("starttls");
-    case MailSecurity::Tls: return QStringLiteral("tls");
+        case MailSecurity::None:
+            return QStringLiteral("none");
+        case MailSecurity::StartTls:
+            return QStringLiteral("starttls");
+        case MailSecurity::Tls:
+            return QStringLiteral("tls");
     }
     return {};
 }
 
-std::optional<MailSecurity> ParseMailSecurity(const QString& text)
-{
+std::optional<MailSecurity> ParseMailSecurity(const QString& text) {
     const QString t = text.trimmed().toLower();
-    if (t == u"none") return MailSecurity::None;
-    if (t == u"starttls") return MailSecurity::StartTls;
-    if (t == u"tls") return MailSecurity::Tls;
+    if (t == u"none")
+        return MailSecurity::None;
+    if (t == u"starttls")
+        return MailSecurity::StartTls;
+    if (t == u"tls")
+        return MailSecurity::Tls;
     return std::nullopt;
 }
 
-int DefaultMailPort(MailSecurity security)
-{
+int DefaultMailPort(MailSecurity security) {
     switch (security) {
-    case MailSecurity::None: return 25;
-    case MailSecurity::StartTls: return 587;
-    case MailSecurity::Tls: return 465;
+        case MailSecurity::None:
+            return 25;
+        case MailSecurity::StartTls:
+            return 587;
+        case MailSecurity::Tls:
+            return 465;
     }
     return 25;
 }
 
-MailSettings LoadMailSettings(QSettings& store)
-{
+MailSettings LoadMailSettings(QSettings& store) {
     MailSettings s;
     s.Server = store.value(KeyServer).toString().trimmed();
     bool ok = false;
@@ -67,8 +72,7 @@ MailSettings LoadMailSettings(QSettings& store)
     return s;
 }
 
-void SaveMailSettings(QSettings& store, const MailSettings& settings)
-{
+void SaveMailSettings(QSettings& store, const MailSettings& settings) {
     store.setValue(KeyServer, settings.Server);
     store.setValue(KeyPort, settings.Port);
     store.setValue(KeySecurity, MailSecurityText(settings.Security));
@@ -77,54 +81,52 @@ void SaveMailSettings(QSettings& store, const MailSettings& settings)
     store.sync();
 }
 
-MailSettings LoadMailSettings(const AppState& state)
-{
+MailSettings LoadMailSettings(const AppState& state) {
     return LoadMailSettings(*OpenUserStore(state));
 }
 
-void SaveMailSettings(const AppState& state, const MailSettings& settings)
-{
+void SaveMailSettings(const AppState& state, const MailSettings& settings) {
     SaveMailSettings(*OpenUserStore(state), settings);
 }
 
-QString MailPasswordKey(const MailSettings& settings)
-{
+QString MailPasswordKey(const MailSettings& settings) {
     return QStringLiteral("SMTPPassword:") + settings.User + u'@' + settings.Server;
 }
 
 bool ReadMailPassword(const MailSettings& settings, platform::CredentialStore& store,
-                      QString* password, QString* error)
-{
+                      QString* password, QString* error) {
     error->clear();
     if (qEnvironmentVariableIsSet(MailPasswordVariable())) {
         *password = qEnvironmentVariable(MailPasswordVariable());
         return true;
     }
     switch (store.read(MailPasswordKey(settings), password, error)) {
-    case platform::SecretStatus::Found: return true;
-    case platform::SecretStatus::NotFound: error->clear(); return false;
-    case platform::SecretStatus::Failed: return false;
+        case platform::SecretStatus::Found:
+            return true;
+        case platform::SecretStatus::NotFound:
+            error->clear();
+            return false;
+        case platform::SecretStatus::Failed:
+            return false;
     }
     return false;
 }
 
-bool IsPlainMailAddress(const QString& address)
-{
+bool IsPlainMailAddress(const QString& address) {
     const qsizetype at = address.indexOf(u'@');
-    if (at <= 0 || at != address.lastIndexOf(u'@') || at == address.size() - 1) return false;
+    if (at <= 0 || at != address.lastIndexOf(u'@') || at == address.size() - 1)
+        return false;
     for (const QChar c : address)
         if (c.unicode() < 0x21 || c.unicode() == 0x7F || QStringView(u"<>,;\"()[]\\").contains(c))
             return false;
     return true;
 }
 
-QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable)
-{
+QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable) {
     return MailSetupProblem(settings, passwordAvailable, QString());
 }
 
-MailTransportCheck CheckMailTransport(const AppState& state, platform::CredentialStore& store)
-{
+MailTransportCheck CheckMailTransport(const AppState& state, platform::CredentialStore& store) {
     MailTransportCheck check;
     check.Settings = LoadMailSettings(state);
     bool havePassword = true;
@@ -132,15 +134,16 @@ MailTransportCheck CheckMailTransport(const AppState& state, platform::Credentia
     if (!check.Settings.User.isEmpty())
         havePassword = ReadMailPassword(check.Settings, store, &check.Password, &storeError);
     check.Problem = MailSetupProblem(check.Settings, havePassword, storeError);
-    if (!check.Problem.isEmpty()) check.Password.clear();
+    if (!check.Problem.isEmpty())
+        check.Password.clear();
     return check;
 }
 
 QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable,
-                         const QString& storeError)
-{
+                         const QString& storeError) {
     QStringList missing;
-    if (settings.Server.isEmpty()) missing << QStringLiteral("the mail server (SMTP) name");
+    if (settings.Server.isEmpty())
+        missing << QStringLiteral("the mail server (SMTP) name");
     if (settings.Port != 0 && (settings.Port < 1 || settings.Port > 65535))
         missing << QStringLiteral("a mail server port from 1 to 65535");
     if (!settings.SecurityKnown)
@@ -155,11 +158,13 @@ QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable,
                             ? QString()
                             : QStringLiteral("; the credential store did not answer: ") +
                                   storeError);
-    if (missing.isEmpty()) return {};
+    if (missing.isEmpty())
+        return {};
 
     const QString lineEnd = QStringLiteral("\r\n");
-    QString text = QStringLiteral("The XML file is to be emailed, but sending email is not set "
-                                  "up.") +
+    QString text = QStringLiteral(
+                       "The XML file is to be emailed, but sending email is not set "
+                       "up.") +
                    lineEnd + QStringLiteral("Please set up in Setup / Mail Settings:") + lineEnd;
     for (const QString& item : missing) text += QStringLiteral("   - ") + item + lineEnd;
     return text;

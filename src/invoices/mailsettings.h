@@ -49,7 +49,9 @@ MailSettings LoadMailSettings(const AppState& state);
 void SaveMailSettings(const AppState& state, const MailSettings& settings);
 
 // The environment variable a scripted run can give the mail password in.
-inline const char* MailPasswordVariable() { return "QUILLMERE_SMTP_PASSWORD"; }
+inline const char* MailPasswordVariable() {
+    return "QUILLMERE_SMTP_PASSWORD";
+}
 
 // The credential store entry of the mail password of this server and user.
 QString MailPasswordKey(const MailSettings& settings);
@@ -68,7 +70,9 @@ QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable);
 QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable,
                          const QString& storeError);
 // The title of that message.
-inline QString MailSetupTitle() { return QStringLiteral("Email not set up"); }
+inline QString MailSetupTitle() {
+    return QStringLiteral("Email not set up");
+}
 
 // What an invoice run that is to email its XML file needs from the mail transport.
 struct MailTransportCheck {

@@ -5,8 +5,7 @@
 
 namespace qm {
 
-XmlMailDecision ConfirmXmlMail(platform::Ui& ui, const QString& address)
-{
+XmlMailDecision ConfirmXmlMail(platform::Ui& ui, const QString& address) {
     using platform::Button;
     using platform::Buttons;
     const QString lineEnd = QStringLiteral("\r\n");
@@ -24,13 +23,13 @@ XmlMailDecision ConfirmXmlMail(platform::Ui& ui, const QString& address)
         if (ui.message(makingSure, QStringLiteral("Making sure"), platform::Icon::None,
                        Buttons::YesNo) == Button::Yes)
             return XmlMailDecision::NoSend;
-        if (ui.stopRequested()) return XmlMailDecision::NoSend;
+        if (ui.stopRequested())
+            return XmlMailDecision::NoSend;
     }
 }
 
-platform::MailMessage XmlMailMessage(const QString& from, const QString& to,
-                                     const QString& subject, const QString& attachmentPath)
-{
+platform::MailMessage XmlMailMessage(const QString& from, const QString& to, const QString& subject,
+                                     const QString& attachmentPath) {
     platform::MailMessage message;
     message.from = from;
     message.to = to;
@@ -41,8 +40,7 @@ platform::MailMessage XmlMailMessage(const QString& from, const QString& to,
 }
 
 XmlMailDecision ConfirmAndSendXml(platform::Ui& ui, platform::MailSender& sender,
-                                  const platform::MailMessage& message)
-{
+                                  const platform::MailMessage& message) {
     if (ConfirmXmlMail(ui, message.to) == XmlMailDecision::NoSend)
         return XmlMailDecision::NoSend;
     const platform::MailResult result = sender.send(message);

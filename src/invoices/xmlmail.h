@@ -19,8 +19,8 @@ enum class XmlMailDecision { Send, NoSend };
 XmlMailDecision ConfirmXmlMail(platform::Ui& ui, const QString& address);
 
 // The message that carries the XML file to the head office.
-platform::MailMessage XmlMailMessage(const QString& from, const QString& to,
-                                     const QString& subject, const QString& attachmentPath);
+platform::MailMessage XmlMailMessage(const QString& from, const QString& to, const QString& subject,
+                                     const QString& attachmentPath);
 
 // The confirmation dialogue and, when confirmed, the sending of the file through `sender`.
 // Returns the decision. A failed send raises RunError naming the recipient and the reason;

@@ -18,22 +18,19 @@ const QString Quote = QStringLiteral("\"");
 
 // A money value as the document writes it: plain text without trailing zeros, then padded
 // to `places` by the padding rule of printed amounts (which adds places but never cuts).
-QString MoneyValue(Money value, int places)
-{
+QString MoneyValue(Money value, int places) {
     QString text = CurrencyText(value);
     PadDecimals(text, places);
     return text;
 }
 
-QString Attribute(const QString& name, const QString& value)
-{
+QString Attribute(const QString& name, const QString& value) {
     return name + u'=' + Quote + value + Quote;
 }
 
 }  // namespace
 
-XmlCompany XmlCompanyOf(const CardRow& card, const QString& eanPrefix)
-{
+XmlCompany XmlCompanyOf(const CardRow& card, const QString& eanPrefix) {
     XmlCompany company;
     company.Name = card.Name;
     company.OrgId = eanPrefix;
@@ -45,15 +42,14 @@ XmlCompany XmlCompanyOf(const CardRow& card, const QString& eanPrefix)
 }
 
 QString XmlOrderNumber(const QString& customerPONumber, const QString& digits,
-                       bool allowBlankOrders)
-{
-    if (customerPONumber.isEmpty() && allowBlankOrders) return QStringLiteral("0");
+                       bool allowBlankOrders) {
+    if (customerPONumber.isEmpty() && allowBlankOrders)
+        return QStringLiteral("0");
     return digits;
 }
 
 XmlInvoiceHeader XmlInvoiceHeaderOf(const SaleLineRow& row, const CardRow& customer,
-                                    const LineValues& values, bool allowBlankOrders)
-{
+                                    const LineValues& values, bool allowBlankOrders) {
     XmlInvoiceHeader header;
     header.IsCredit = values.IsCredit;
     header.InvoiceNumber = row.InvoiceNumber;
@@ -66,8 +62,7 @@ XmlInvoiceHeader XmlInvoiceHeaderOf(const SaleLineRow& row, const CardRow& custo
     return header;
 }
 
-XmlInvoiceLine XmlInvoiceLineOf(const LineValues& values)
-{
+XmlInvoiceLine XmlInvoiceLineOf(const LineValues& values) {
     XmlInvoiceLine line;
     line.Barcode = values.Barcode;
     line.ItemName = values.ItemName;
@@ -84,23 +79,31 @@ XmlInvoiceLine XmlInvoiceLineOf(const LineValues& values)
 
 InvoiceXmlWriter::InvoiceXmlWriter(QIODevice& device) : m_device(device) {}
 
-QString InvoiceXmlWriter::EscapeAttribute(const QString& text)
-{
+QString InvoiceXmlWriter::EscapeAttribute(const QString& text) {
     QString escaped;
     const QList<uint> codes = text.toUcs4();
     for (const uint code : codes) {
         switch (code) {
-        case '&': escaped += QStringLiteral("&amp;"); continue;
-        case '<': escaped += QStringLiteral("&lt;"); continue;
-        case '>': escaped += QStringLiteral("&gt;"); continue;
-        case '"': escaped += QStringLiteral("&quot;"); continue;
-        default: break;
+            case '&':
+                escaped += QStringLiteral("&amp;");
+                continue;
+            case '<':
+                escaped += QStringLiteral("&lt;");
+                continue;
+            case '>':
+                escaped += QStringLiteral("&gt;");
+                continue;
+            case '"':
+                escaped += QStringLiteral("&quot;");
+                continue;
+            default:
+                break;
         }
-        const bool allowedInXml = code == 0x9 || code == 0xA || code == 0xD ||
-                                  (code >= 0x20 && code <= 0xD7FF) ||
-                                  (code >= 0xE000 && code <= 0xFFFD) ||
-                                  (code >= 0x10000 && code <= 0x10FFFF);
-        if (!allowedInXml) continue;  // no way to carry it, not even as a reference
+        const bool allowedInXml =
+            code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (!allowedInXml)
+            continue;  // no way to carry it, not even as a reference
         if (code < 0x20 || code > 0x7E)
             escaped += QStringLiteral("&#%1;").arg(code);
         else
@@ -109,8 +112,7 @@ QString InvoiceXmlWriter::EscapeAttribute(const QString& text)
     return escaped;
 }
 
-void InvoiceXmlWriter::writeLine(const QString& line)
-{
+void InvoiceXmlWriter::writeLine(const QString& line) {
     // Every character written is ASCII (filtered content, escaped root attributes), so the
     // bytes are the same in the Windows code page and in UTF-8.
     const QByteArray bytes = line.toLatin1() + "\r\n";
@@ -119,31 +121,28 @@ void InvoiceXmlWriter::writeLine(const QString& line)
                        m_device.errorString());
 }
 
-void InvoiceXmlWriter::element(int level, const QString& name, QString value,
-                               QString attributes, bool allowPercent)
-{
+void InvoiceXmlWriter::element(int level, const QString& name, QString value, QString attributes,
+                               bool allowPercent) {
     XmlSafeText(attributes, allowPercent);
     XmlSafeText(value, allowPercent);
     QString line(2 * (level - 1), u' ');
     line += u'<' + name;
-    if (!attributes.isEmpty()) line += u' ' + attributes;
+    if (!attributes.isEmpty())
+        line += u' ' + attributes;
     line += u'>' + value + QStringLiteral("</") + name + u'>';
     writeLine(line);
 }
 
-void InvoiceXmlWriter::open(int level, const QString& name)
-{
+void InvoiceXmlWriter::open(int level, const QString& name) {
     writeLine(QString(2 * (level - 1), u' ') + u'<' + name + u'>');
 }
 
-void InvoiceXmlWriter::close(int level, const QString& name)
-{
+void InvoiceXmlWriter::close(int level, const QString& name) {
     writeLine(QString(2 * (level - 1), u' ') + QStringLiteral("</") + name + u'>');
 }
 
 void InvoiceXmlWriter::writeDocumentStart(const QString& partnerName, const QString& runMode,
-                                          const QDateTime& now)
-{
+                                          const QDateTime& now) {
     m_sequenceStamp = now.toString(QStringLiteral("yyyyMMddHHmm"));
     const QString timestamp = now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     writeLine(QStringLiteral("<INVOICES_150 partner=\"") + EscapeAttribute(partnerName.toUpper()) +
@@ -152,11 +151,9 @@ void InvoiceXmlWriter::writeDocumentStart(const QString& partnerName, const QStr
               QStringLiteral("\">"));
 }
 
-void InvoiceXmlWriter::companyAddresses(const XmlCompany& company)
-{
-    static const std::array<QString, 3> names = {QStringLiteral("ADDRESS1"),
-                                                 QStringLiteral("ADDRESS2"),
-                                                 QStringLiteral("ADDRESS3")};
+void InvoiceXmlWriter::companyAddresses(const XmlCompany& company) {
+    static const std::array<QString, 3> names = {
+        QStringLiteral("ADDRESS1"), QStringLiteral("ADDRESS2"), QStringLiteral("ADDRESS3")};
     open(4, QStringLiteral("STREET_ADDRESS"));
     for (size_t i = 0; i < 3; ++i) element(5, names[i], company.StreetAddress[i].left(35));
     close(5, QStringLiteral("STREET_ADDRESS"));
@@ -167,8 +164,7 @@ void InvoiceXmlWriter::companyAddresses(const XmlCompany& company)
     element(5, QStringLiteral("FAX"), {});
 }
 
-void InvoiceXmlWriter::company(int level, const XmlCompany& company)
-{
+void InvoiceXmlWriter::company(int level, const XmlCompany& company) {
     open(level, QStringLiteral("COMPANY"));
     element(level + 1, QStringLiteral("NAME"), company.Name);
     element(level + 1, QStringLiteral("ORG_ID"), company.OrgId,
@@ -177,8 +173,7 @@ void InvoiceXmlWriter::company(int level, const XmlCompany& company)
     close(level, QStringLiteral("COMPANY"));
 }
 
-void InvoiceXmlWriter::writeCustomer(const XmlCompany& headOffice)
-{
+void InvoiceXmlWriter::writeCustomer(const XmlCompany& headOffice) {
     open(2, QStringLiteral("CUSTOMER"));
     company(3, headOffice);
     element(3, QStringLiteral("SUPPLIER_STORE_CODE"), {});
@@ -187,8 +182,7 @@ void InvoiceXmlWriter::writeCustomer(const XmlCompany& headOffice)
 }
 
 void InvoiceXmlWriter::writeSupplier(const XmlCompany& merchant, const QString& supplierCode,
-                                     const QString& gstNumber)
-{
+                                     const QString& gstNumber) {
     open(2, QStringLiteral("SUPPLIER"));
     company(3, merchant);
     element(3, QStringLiteral("SUPPLIER_INTERNAL_CODE"), {});
@@ -201,19 +195,20 @@ void InvoiceXmlWriter::writeSupplier(const XmlCompany& merchant, const QString& 
     open(2, QStringLiteral("INVOICELIST"));
 }
 
-void InvoiceXmlWriter::writeInvoiceHeader(const XmlInvoiceHeader& header)
-{
+void InvoiceXmlWriter::writeInvoiceHeader(const XmlInvoiceHeader& header) {
     open(3, QStringLiteral("INVOICE"));
     open(4, QStringLiteral("INVOICE_HEADER"));
     element(5, QStringLiteral("INVOICE_CREDIT"),
             header.IsCredit ? QStringLiteral("Credit Note") : QStringLiteral("Tax Invoice"));
     element(5, QStringLiteral("INVOICE_NUM"), header.InvoiceNumber);
-    if (header.IsCredit) element(5, QStringLiteral("CREDIT_NOTE_NUM"), header.InvoiceNumber);
+    if (header.IsCredit)
+        element(5, QStringLiteral("CREDIT_NOTE_NUM"), header.InvoiceNumber);
     element(5, QStringLiteral("INVOICE_DATE"), header.InvoiceDateIso);
     element(5, QStringLiteral("SUPPLIER_STORE_REFERENCE"), header.StoreReference);
     element(5, QStringLiteral("FOODSTUFFS_STORE_REFERENCE"), header.StoreReference);
     element(5, QStringLiteral("ORDER_NUM"), header.OrderNumber);
-    element(5, QStringLiteral("DISPATCH_DATE"), header.InvoiceDateIso + QStringLiteral("T00:00:00"));
+    element(5, QStringLiteral("DISPATCH_DATE"),
+            header.InvoiceDateIso + QStringLiteral("T00:00:00"));
     element(5, QStringLiteral("PACKING_SLIP"), header.InvoiceNumber);
     open(5, QStringLiteral("DELIVER_ADDRESS"));
     element(6, QStringLiteral("ADDRESS1"), header.DeliverAddress[0].left(35));
@@ -225,9 +220,7 @@ void InvoiceXmlWriter::writeInvoiceHeader(const XmlInvoiceHeader& header)
     m_invoiceOpen = true;
 }
 
-void InvoiceXmlWriter::writeBillTo(const XmlCompany& headOffice, Money totalLines,
-                                   Money totalTax)
-{
+void InvoiceXmlWriter::writeBillTo(const XmlCompany& headOffice, Money totalLines, Money totalTax) {
     open(2, QStringLiteral("BILL_TO"));
     company(3, headOffice);
     close(4, QStringLiteral("BILL_TO"));
@@ -241,8 +234,7 @@ void InvoiceXmlWriter::writeBillTo(const XmlCompany& headOffice, Money totalLine
     open(3, QStringLiteral("LINES"));
 }
 
-void InvoiceXmlWriter::writeInvoiceLine(const XmlInvoiceLine& line)
-{
+void InvoiceXmlWriter::writeInvoiceLine(const XmlInvoiceLine& line) {
     const QString quantity = QString::number(line.WholeQuantity);
     open(4, QStringLiteral("INVOICE_LINE"));
     element(5, QStringLiteral("SUPPLIER_PRODUCT"), line.Barcode);
@@ -279,8 +271,7 @@ void InvoiceXmlWriter::writeInvoiceLine(const XmlInvoiceLine& line)
     m_quantityTotal += line.WholeQuantity;
 }
 
-void InvoiceXmlWriter::writeInvoiceEnd()
-{
+void InvoiceXmlWriter::writeInvoiceEnd() {
     const QString quantity = QString::number(m_quantityTotal);
     close(4, QStringLiteral("LINES"));
     open(4, QStringLiteral("CONTROL"));
@@ -293,27 +284,24 @@ void InvoiceXmlWriter::writeInvoiceEnd()
     m_invoiceOpen = false;
 }
 
-void InvoiceXmlWriter::writeDocumentEnd()
-{
+void InvoiceXmlWriter::writeDocumentEnd() {
     close(2, QStringLiteral("INVOICELIST"));
     close(1, QStringLiteral("INVOICES_150"));
 }
 
-QString XmlDocumentFileName(const Settings& settings, const QDateTime& now)
-{
+QString XmlDocumentFileName(const Settings& settings, const QDateTime& now) {
     return MakeXmlFileName(settings, platform::FixedClock(now)) + QStringLiteral(".XML");
 }
 
 InvoiceXmlFile::InvoiceXmlFile() = default;
 
-InvoiceXmlFile::~InvoiceXmlFile()
-{
+InvoiceXmlFile::~InvoiceXmlFile() {
     m_writer.reset();
-    if (m_file) m_file->cancelWriting();  // never leaves a half document behind
+    if (m_file)
+        m_file->cancelWriting();  // never leaves a half document behind
 }
 
-bool InvoiceXmlFile::open(const QString& path, QString* error)
-{
+bool InvoiceXmlFile::open(const QString& path, QString* error) {
     m_writer.reset();
     m_file = std::make_unique<QSaveFile>(path);
     m_path = path;
@@ -327,8 +315,7 @@ bool InvoiceXmlFile::open(const QString& path, QString* error)
     return true;
 }
 
-bool InvoiceXmlFile::commit(QString* error)
-{
+bool InvoiceXmlFile::commit(QString* error) {
     if (!m_file) {
         *error = QStringLiteral("The XML file is not open");
         return false;

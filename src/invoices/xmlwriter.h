@@ -19,7 +19,7 @@ struct Settings;
 // One company block of the invoice document (head office, merchant, bill-to).
 struct XmlCompany {
     QString Name;
-    QString OrgId;  // EAN prefix
+    QString OrgId;                         // EAN prefix
     std::array<QString, 3> StreetAddress;  // lines 1-3 of the card's address 2
     std::array<QString, 3> PostalAddress;  // lines 1-3 of the card's address 1
 };
@@ -31,9 +31,9 @@ XmlCompany XmlCompanyOf(const CardRow& card, const QString& eanPrefix);
 struct XmlInvoiceHeader {
     bool IsCredit = false;
     QString InvoiceNumber;
-    QString InvoiceDateIso;  // yyyy-mm-dd
-    QString StoreReference;  // the customer's card ID
-    QString OrderNumber;     // digits of the customer's order number, or "0"
+    QString InvoiceDateIso;                 // yyyy-mm-dd
+    QString StoreReference;                 // the customer's card ID
+    QString OrderNumber;                    // digits of the customer's order number, or "0"
     std::array<QString, 3> DeliverAddress;  // lines 1-3 of the customer's address 2
 };
 

@@ -6,8 +6,8 @@ namespace qm::platform {
 
 // One e-mail the program sends: a plain text body and at most one attached file.
 struct MailMessage {
-    QString from;            // sender's address
-    QString to;              // recipient's address
+    QString from;  // sender's address
+    QString to;    // recipient's address
     QString subject;
     QString body;            // plain text
     QString attachmentPath;  // full path of the file to attach; empty for none

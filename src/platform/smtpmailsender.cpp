@@ -1,8 +1,8 @@
 #include "platform/smtpmailsender.h"
 
+#include <curl/curl.h>
 #include <QFileInfo>
 #include <QUuid>
-#include <curl/curl.h>
 #include <memory>
 #include <mutex>
 
@@ -10,8 +10,7 @@ namespace qm::platform {
 
 namespace {
 
-void InitialiseCurlOnce()
-{
+void InitialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -27,59 +26,56 @@ struct ListDeleter {
 };
 
 // Appends to a curl list, keeping ownership in `list`.
-bool Append(std::unique_ptr<curl_slist, ListDeleter>& list, const QByteArray& item)
-{
+bool Append(std::unique_ptr<curl_slist, ListDeleter>& list, const QByteArray& item) {
     curl_slist* grown = curl_slist_append(list.get(), item.constData());
-    if (!grown) return false;
+    if (!grown)
+        return false;
     (void)list.release();
     list.reset(grown);
     return true;
 }
 
-QString WithoutSecret(QString text, const QString& secret)
-{
-    if (!secret.isEmpty()) text.replace(secret, QStringLiteral("********"));
+QString WithoutSecret(QString text, const QString& secret) {
+    if (!secret.isEmpty())
+        text.replace(secret, QStringLiteral("********"));
     return text;
 }
 
 }  // namespace
 
-QByteArray MailHeaderValue(const QString& value)
-{
+QByteArray MailHeaderValue(const QString& value) {
     QString single = value;
     single.replace(QLatin1String("\r\n"), QLatin1String(" "));
     single.replace(u'\r', u' ');
     single.replace(u'\n', u' ');
     bool ascii = true;
     for (const QChar c : std::as_const(single))
-        if (c.unicode() > 0x7E || (c.unicode() < 0x20 && c != u'\t')) ascii = false;
-    if (ascii) return single.toLatin1();
+        if (c.unicode() > 0x7E || (c.unicode() < 0x20 && c != u'\t'))
+            ascii = false;
+    if (ascii)
+        return single.toLatin1();
     return "=?UTF-8?B?" + single.toUtf8().toBase64() + "?=";
 }
 
 SmtpMailSender::SmtpMailSender(MailSettings settings, QString password, const Clock& clock)
-    : m_settings(std::move(settings)), m_password(std::move(password)), m_clock(clock)
-{
-}
+    : m_settings(std::move(settings)), m_password(std::move(password)), m_clock(clock) {}
 
-void SmtpMailSender::setTimeouts(int connectSeconds, int totalSeconds)
-{
+void SmtpMailSender::setTimeouts(int connectSeconds, int totalSeconds) {
     m_connectTimeout = connectSeconds;
     m_totalTimeout = totalSeconds;
 }
 
-QString SmtpMailSender::url() const
-{
+QString SmtpMailSender::url() const {
     QString host = m_settings.Server;
-    if (host.contains(u':') && !host.startsWith(u'[')) host = u'[' + host + u']';  // IPv6
-    const QString scheme = m_settings.Security == MailSecurity::Tls ? QStringLiteral("smtps")
-                                                                    : QStringLiteral("smtp");
+    if (host.contains(u':') && !host.startsWith(u'['))
+        host = u'[' + host + u']';  // IPv6
+    const QString scheme =
+        m_settings.Security == MailSecurity::Tls ? QStringLiteral("smtps") : QStringLiteral("smtp");
     return scheme + QStringLiteral("://") + host + u':' +
            QString::number(m_settings.effectivePort());
 }
 
-MailResult SmtpMailSender::send(const MailMessage& message)
-{
+MailResult SmtpMailSender::send(const MailMessage& message) {
     MailResult result;
     auto fail = [&](const QString& why) {
         result.ok = false;
@@ -102,7 +98,8 @@ MailResult SmtpMailSender::send(const MailMessage& message)
 
     InitialiseCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) return fail(QStringLiteral("The mail transport could not be started"));
+    if (!curl)
+        return fail(QStringLiteral("The mail transport could not be started"));
     CURL* c = curl.get();
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -117,16 +114,17 @@ MailResult SmtpMailSender::send(const MailMessage& message)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(m_connectTimeout));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(m_totalTimeout));
-    curl_easy_setopt(c, CURLOPT_USE_SSL, m_settings.Security == MailSecurity::None
-                                             ? long(CURLUSESSL_NONE)
-                                             : long(CURLUSESSL_ALL));
+    curl_easy_setopt(
+        c, CURLOPT_USE_SSL,
+        m_settings.Security == MailSecurity::None ? long(CURLUSESSL_NONE) : long(CURLUSESSL_ALL));
     if (!m_settings.User.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     std::unique_ptr<curl_slist, ListDeleter> recipients;
-    if (!Append(recipients, to)) return fail(QStringLiteral("Out of memory"));
+    if (!Append(recipients, to))
+        return fail(QStringLiteral("Out of memory"));
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
     const QDateTime now = m_clock.now();
@@ -141,7 +139,8 @@ MailResult SmtpMailSender::send(const MailMessage& message)
             MailHeaderValue(domain) + '>',
     };
     for (const QByteArray& line : headerLines)
-        if (!Append(headers, line)) return fail(QStringLiteral("Out of memory"));
+        if (!Append(headers, line))
+            return fail(QStringLiteral("Out of memory"));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
     std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(c));
@@ -167,7 +166,8 @@ MailResult SmtpMailSender::send(const MailMessage& message)
     if (code != CURLE_OK) {
         QString why = QString::fromUtf8(curl_easy_strerror(code));
         const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-        if (!detail.isEmpty() && detail != why) why += QStringLiteral(" (") + detail + u')';
+        if (!detail.isEmpty() && detail != why)
+            why += QStringLiteral(" (") + detail + u')';
         return fail(QStringLiteral("Sending the email through ") + this->url() +
                     QStringLiteral(" failed: ") + why);
     }

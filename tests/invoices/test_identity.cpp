@@ -7,8 +7,7 @@
 namespace qm {
 namespace {
 
-TEST(IsNumericText, AcceptsOnlyTheSixteenCharacters)
-{
+TEST(IsNumericText, AcceptsOnlyTheSixteenCharacters) {
     EXPECT_TRUE(IsNumericText(u"0123456789()-.,$"));
     EXPECT_TRUE(IsNumericText(u"1234-5"));
     EXPECT_FALSE(IsNumericText(u""));
@@ -17,8 +16,7 @@ TEST(IsNumericText, AcceptsOnlyTheSixteenCharacters)
     EXPECT_FALSE(IsNumericText(u"12#"));
 }
 
-TEST(ReadEanPrefix, TakesTheFieldNamedBySettings)
-{
+TEST(ReadEanPrefix, TakesTheFieldNamedBySettings) {
     CardRow card;
     card.CustomField1 = QStringLiteral("9400001");
     card.CustomField2 = QStringLiteral("9400002");
@@ -47,8 +45,7 @@ struct SplitCase {
     const char* text;
 };
 
-TEST(SplitHeadOfficeID, SplitsAtTheFirstHyphenOrSaysWhatToSetUp)
-{
+TEST(SplitHeadOfficeID, SplitsAtTheFirstHyphenOrSaysWhatToSetUp) {
     const QString noHyphen = QStringLiteral(
         "The CardID for the Head Office should include your ExchangeID and Supplier Code "
         "separated by a hyphen\r\nPlease set up your ExchangeID and AccountID in the Head "
@@ -73,8 +70,8 @@ TEST(SplitHeadOfficeID, SplitsAtTheFirstHyphenOrSaysWhatToSetUp)
         SCOPED_TRACE(c.cardID);
         testing::FakeUi ui;
         QString exchangeID, supplierCode;
-        EXPECT_EQ(SplitHeadOfficeID(QString::fromUtf8(c.cardID), QStringLiteral("Fresh Foods"),
-                                    ui, &exchangeID, &supplierCode),
+        EXPECT_EQ(SplitHeadOfficeID(QString::fromUtf8(c.cardID), QStringLiteral("Fresh Foods"), ui,
+                                    &exchangeID, &supplierCode),
                   c.ok);
         if (c.ok) {
             EXPECT_TRUE(ui.shown.empty());
@@ -97,8 +94,7 @@ struct GstCase {
     const char* error;
 };
 
-TEST(MerchantGSTNumber, NewZealandFormsAndErrors)
-{
+TEST(MerchantGSTNumber, NewZealandFormsAndErrors) {
     const char* invalid = "Invalid Merchant GST Number.  See Setup / Company Information";
     const GstCase cases[] = {
         {"NZ", "INV", "12-345-678", "12 345 678", ""},

@@ -8,8 +8,7 @@ namespace {
 // A small invoice run: two shops, three items, sale lines added per test.
 class LineChecks : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         settings.BarcodeField = QStringLiteral("Fld1");
         settings.ConversionField = 2;
 
@@ -26,8 +25,7 @@ protected:
     }
 
     void addItem(const QString& number, const QString& name, const QString& unit,
-                 const QString& barcode, const QString& conversion, Money price)
-    {
+                 const QString& barcode, const QString& conversion, Money price) {
         ItemRow& item = items.append();
         item.ItemID = items.count() * 10;
         item.ItemNumber = number;
@@ -38,8 +36,7 @@ protected:
         item.SellingPrice = price;
     }
 
-    void addCard(const QString& id, const QString& name)
-    {
+    void addCard(const QString& id, const QString& name) {
         CardRow& card = cards.append();
         card.CardRecordID = cards.count();
         card.CardIdentification = id;
@@ -47,8 +44,7 @@ protected:
     }
 
     SaleLineRow& addLine(qint32 customer, qint32 item, const QString& invoice, double quantity,
-                         const QString& order = QStringLiteral("4501"))
-    {
+                         const QString& order = QStringLiteral("4501")) {
         SaleLineRow& row = lines.append();
         row.SaleType = QStringLiteral("I");
         row.CustomerPosition = customer;
@@ -70,32 +66,30 @@ protected:
     SaleLineTable lines;
 };
 
-TEST(IsValidEan13, JudgesLengthAndCheckDigit)
-{
+TEST(IsValidEan13, JudgesLengthAndCheckDigit) {
     const std::pair<const char*, bool> cases[] = {
         {"4006381333931", true},
         {"9780306406157", true},
         {"9501101530003", true},
-        {"4006381333932", false},   // wrong check digit
-        {"400638133393", false},    // 12 digits, whatever they are
+        {"4006381333932", false},  // wrong check digit
+        {"400638133393", false},   // 12 digits, whatever they are
         {"000000000000", false},
         {"40063813339310", false},  // 14
         {"", false},
-        {"A006381333935", true},    // a letter among the first twelve counts as 0
-        {"400638133393X", false},   // the check character must be the digit
+        {"A006381333935", true},   // a letter among the first twelve counts as 0
+        {"400638133393X", false},  // the check character must be the digit
         {"0000000000000", true},
     };
     for (const auto& [code, valid] : cases)
         EXPECT_EQ(IsValidEan13(QString::fromLatin1(code)), valid) << code;
 }
 
-TEST_F(LineChecks, BarcodeOfFollowsTheSetting)
-{
+TEST_F(LineChecks, BarcodeOfFollowsTheSetting) {
     items[1].CustomField2 = QStringLiteral("two");
     items[1].CustomField3 = QStringLiteral("three");
     const std::pair<const char*, const char*> cases[] = {
-        {"Nbr", "APL"}, {"Fld1", "4006381333931"}, {"Fld2", "two"}, {"Fld3", "three"},
-        {"", ""},       {"Fld4", ""},
+        {"Nbr", "APL"}, {"Fld1", "4006381333931"}, {"Fld2", "two"}, {"Fld3", "three"}, {"", ""},
+        {"Fld4", ""},
     };
     for (const auto& [field, barcode] : cases) {
         settings.BarcodeField = QString::fromLatin1(field);
@@ -103,8 +97,7 @@ TEST_F(LineChecks, BarcodeOfFollowsTheSetting)
     }
 }
 
-TEST_F(LineChecks, CleanRowsGiveNoProblemsAndCustomerTotals)
-{
+TEST_F(LineChecks, CleanRowsGiveNoProblemsAndCustomerTotals) {
     addLine(1, 1, QStringLiteral("101"), 2.0);
     addLine(1, 2, QStringLiteral("101"), 3.0);
     addLine(2, 1, QStringLiteral("102"), 1.5);
@@ -120,8 +113,7 @@ TEST_F(LineChecks, CleanRowsGiveNoProblemsAndCustomerTotals)
     EXPECT_EQ(items[3].SellUnitMeasure, QStringLiteral("KG"));
 }
 
-TEST_F(LineChecks, ThreeRowsWithoutOrderNumberGiveThreeLines)
-{
+TEST_F(LineChecks, ThreeRowsWithoutOrderNumberGiveThreeLines) {
     for (int i = 0; i < 3; ++i) addLine(1, 1, QStringLiteral("205"), 1.0, QString());
     EXPECT_EQ(CheckRows(settings, lines, items, cards).ProblemText,
               QStringLiteral("No Customer Order No for invoice 205\r\n"
@@ -131,8 +123,7 @@ TEST_F(LineChecks, ThreeRowsWithoutOrderNumberGiveThreeLines)
     EXPECT_EQ(CheckRows(settings, lines, items, cards).ProblemText, QString());
 }
 
-TEST_F(LineChecks, OrderNumbersMustBeNumericText)
-{
+TEST_F(LineChecks, OrderNumbersMustBeNumericText) {
     addLine(1, 1, QStringLiteral("301"), 1.0, QStringLiteral("1234-5"));
     addLine(1, 1, QStringLiteral("302"), 1.0, QStringLiteral("($1,234.5)"));
     addLine(1, 1, QStringLiteral("303"), 1.0, QStringLiteral("PO 77"));
@@ -141,8 +132,7 @@ TEST_F(LineChecks, OrderNumbersMustBeNumericText)
               QStringLiteral("Order No is not numeric for invoice 303\r\n"));
 }
 
-TEST_F(LineChecks, ZeroPriceIsReportedOncePerItem)
-{
+TEST_F(LineChecks, ZeroPriceIsReportedOncePerItem) {
     items[2].SellingPrice = Money();
     for (int i = 0; i < 4; ++i) addLine(i % 2 + 1, 2, QString::number(400 + i), 1.0);
     EXPECT_EQ(CheckRows(settings, lines, items, cards).ProblemText,
@@ -152,10 +142,9 @@ TEST_F(LineChecks, ZeroPriceIsReportedOncePerItem)
               QStringLiteral("No Level C Sell Price for Item EGG - Eggs dozen\r\n"));
 }
 
-TEST_F(LineChecks, BarcodeProblems)
-{
-    items[1].CustomField1 = QString();              // empty
-    items[2].CustomField1 = QStringLiteral("978030640615");  // 12 digits
+TEST_F(LineChecks, BarcodeProblems) {
+    items[1].CustomField1 = QString();                        // empty
+    items[2].CustomField1 = QStringLiteral("978030640615");   // 12 digits
     items[3].CustomField1 = QStringLiteral("9501101530004");  // wrong check digit
     for (int item = 1; item <= 3; ++item) {
         addLine(1, item, QStringLiteral("501"), 1.0);
@@ -167,8 +156,7 @@ TEST_F(LineChecks, BarcodeProblems)
                              "Invalid Barcode for Item PIE - Mince pie\r\n"));
 }
 
-TEST_F(LineChecks, AllFourChecksInTheirOrder)
-{
+TEST_F(LineChecks, AllFourChecksInTheirOrder) {
     cards[2].CardIdentification = QString();
     items[1].SellingPrice = Money();
     items[2].CustomField1 = QString();
@@ -183,8 +171,7 @@ TEST_F(LineChecks, AllFourChecksInTheirOrder)
                              "No Store ID found for Customer Fresh Foods Frankton\r\n"));
 }
 
-TEST_F(LineChecks, QuantityPassListsOnlyExactZeroAndSetsPrices)
-{
+TEST_F(LineChecks, QuantityPassListsOnlyExactZeroAndSetsPrices) {
     addLine(1, 1, QStringLiteral("701"), 0.0);
     addLine(1, 1, QStringLiteral("702"), 0.004);
     SaleLineRow& discounted = addLine(1, 2, QStringLiteral("703"), 3.0);
@@ -213,8 +200,7 @@ struct WeightCase {
     double weightValue;
 };
 
-TEST_F(LineChecks, WeightAndUnitOfEachLine)
-{
+TEST_F(LineChecks, WeightAndUnitOfEachLine) {
     const WeightCase cases[] = {
         {"2.5 kg", 1, nullptr, 2.5, "KG", "2.5", 2.5},
         {"0.004 kg rounds to nothing", 1, nullptr, 0.004, "KG", "0", 0.0},
@@ -229,7 +215,8 @@ TEST_F(LineChecks, WeightAndUnitOfEachLine)
     for (const WeightCase& c : cases) {
         SCOPED_TRACE(c.name);
         lines.clear();
-        if (c.conversion) items[2].CustomField2 = QString::fromLatin1(c.conversion);
+        if (c.conversion)
+            items[2].CustomField2 = QString::fromLatin1(c.conversion);
         addLine(1, c.item, QStringLiteral("901"), c.quantity);
         CheckQuantitiesAndPrices(lines);
         const LineValues v = BuildLineValues(settings, QStringLiteral("DMY"), lines, 1, items);
@@ -239,8 +226,7 @@ TEST_F(LineChecks, WeightAndUnitOfEachLine)
     }
 }
 
-TEST_F(LineChecks, ConversionFieldOutsideOneToThreeGivesFactorOne)
-{
+TEST_F(LineChecks, ConversionFieldOutsideOneToThreeGivesFactorOne) {
     settings.ConversionField = 0;
     addLine(1, 2, QStringLiteral("902"), 3.0);
     const LineValues v = BuildLineValues(settings, QStringLiteral("DMY"), lines, 1, items);
@@ -248,8 +234,7 @@ TEST_F(LineChecks, ConversionFieldOutsideOneToThreeGivesFactorOne)
     EXPECT_EQ(v.WeightText, QStringLiteral("3"));
 }
 
-TEST_F(LineChecks, LineValuesOfADiscountedLine)
-{
+TEST_F(LineChecks, LineValuesOfADiscountedLine) {
     SaleLineRow& row = addLine(2, 2, QStringLiteral("1001"), 3.0, QStringLiteral("1234-5"));
     row.InvoiceDate = QStringLiteral("05/03/2026");
     row.TaxExclusiveUnitPrice = 12.0;
@@ -274,8 +259,7 @@ TEST_F(LineChecks, LineValuesOfADiscountedLine)
     EXPECT_EQ(v.Gst, Money::fromDouble(4.73));
 }
 
-TEST_F(LineChecks, LineWithoutDiscountAndCreditLines)
-{
+TEST_F(LineChecks, LineWithoutDiscountAndCreditLines) {
     SaleLineRow& row = addLine(1, 1, QStringLiteral("1101"), -2.0);
     row.TotalLines = Money::fromUnits(-20);
     SaleLineRow& part = addLine(1, 1, QStringLiteral("1102"), 2.75);
@@ -296,8 +280,7 @@ TEST_F(LineChecks, LineWithoutDiscountAndCreditLines)
     EXPECT_EQ(BuildLineValues(settings, QStringLiteral("DMY"), lines, 3, items).WholeQuantity, 2);
 }
 
-TEST_F(LineChecks, DatesAreReadInTheCompanyFilesOrder)
-{
+TEST_F(LineChecks, DatesAreReadInTheCompanyFilesOrder) {
     addLine(1, 1, QStringLiteral("1201"), 1.0).InvoiceDate = QStringLiteral("05/03/2026");
     EXPECT_EQ(BuildLineValues(settings, QStringLiteral("DMY"), lines, 1, items).InvoiceDateIso,
               QStringLiteral("2026-03-05"));
@@ -305,8 +288,7 @@ TEST_F(LineChecks, DatesAreReadInTheCompanyFilesOrder)
               QStringLiteral("2026-05-03"));
 }
 
-TEST(InvoiceNumbers, CurrencyAndDecimalTexts)
-{
+TEST(InvoiceNumbers, CurrencyAndDecimalTexts) {
     EXPECT_EQ(CurrencyText(Money::fromUnits(12)), QStringLiteral("12"));
     EXPECT_EQ(CurrencyText(Money::fromDouble(12.5)), QStringLiteral("12.5"));
     EXPECT_EQ(CurrencyText(Money::fromDouble(-0.25)), QStringLiteral("-0.25"));

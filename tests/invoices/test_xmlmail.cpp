@@ -6,9 +6,9 @@
 
 #include "fakes/fakeui.h"
 
+#include <gtest/gtest.h>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace qm {
 namespace {
@@ -16,19 +16,18 @@ namespace {
 using platform::Button;
 
 const QString Address = QStringLiteral("orders@freshfoods.example");
-const QString FirstQuestion =
-    QStringLiteral("Please confirm that the XML file should be emailed to:\r\n"
-                   "          orders@freshfoods.example\r\n\r\n"
-                   "          Shall we send the file?");
-const QString SecondQuestion =
-    QStringLiteral("The file will NOT be sent - is this correct?\r\n\r\n"
-                   "   (if you answer YES then the file will NOT be sent)\r\n");
+const QString FirstQuestion = QStringLiteral(
+    "Please confirm that the XML file should be emailed to:\r\n"
+    "          orders@freshfoods.example\r\n\r\n"
+    "          Shall we send the file?");
+const QString SecondQuestion = QStringLiteral(
+    "The file will NOT be sent - is this correct?\r\n\r\n"
+    "   (if you answer YES then the file will NOT be sent)\r\n");
 
 // Records what it was asked to send and answers with a fixed result.
 class RecordingSender : public platform::MailSender {
 public:
-    platform::MailResult send(const platform::MailMessage& message) override
-    {
+    platform::MailResult send(const platform::MailMessage& message) override {
         sent.push_back(message);
         return result;
     }
@@ -36,15 +35,13 @@ public:
     platform::MailResult result{true, {}};
 };
 
-platform::MailMessage Message()
-{
+platform::MailMessage Message() {
     return XmlMailMessage(QStringLiteral("accounts@quillmere.example"), Address,
                           QStringLiteral("Invoices for Fresh Foods"),
                           QStringLiteral("/data/out/INV_TEST_20261205T090434.XML"));
 }
 
-TEST(ConfirmXmlMail, NoThenNoReturnsToTheFirstQuestion)
-{
+TEST(ConfirmXmlMail, NoThenNoReturnsToTheFirstQuestion) {
     testing::FakeUi ui;
     ui.buttons = {Button::No, Button::No, Button::No, Button::No, Button::Yes};
     EXPECT_EQ(ConfirmXmlMail(ui, Address), XmlMailDecision::Send);
@@ -53,15 +50,14 @@ TEST(ConfirmXmlMail, NoThenNoReturnsToTheFirstQuestion)
     for (size_t i = 0; i < shown.size(); ++i) {
         const bool first = i % 2 == 0;
         EXPECT_EQ(shown[i].text, first ? FirstQuestion : SecondQuestion) << i;
-        EXPECT_EQ(shown[i].title, first ? QStringLiteral("Email XML file")
-                                        : QStringLiteral("Making sure"))
+        EXPECT_EQ(shown[i].title,
+                  first ? QStringLiteral("Email XML file") : QStringLiteral("Making sure"))
             << i;
         EXPECT_EQ(shown[i].buttons, platform::Buttons::YesNo);
     }
 }
 
-TEST(ConfirmXmlMail, YesInTheSecondBoxMeansNoSend)
-{
+TEST(ConfirmXmlMail, YesInTheSecondBoxMeansNoSend) {
     testing::FakeUi ui;
     ui.buttons = {Button::No, Button::Yes};
     EXPECT_EQ(ConfirmXmlMail(ui, Address), XmlMailDecision::NoSend);
@@ -71,23 +67,20 @@ TEST(ConfirmXmlMail, YesInTheSecondBoxMeansNoSend)
 // A user interface whose answers ran out: it says No to everything and asks the run to stop.
 class StoppingUi : public testing::FakeUi {
 public:
-    platform::Button showMessage(const platform::MessageRequest& request) override
-    {
+    platform::Button showMessage(const platform::MessageRequest& request) override {
         FakeUi::showMessage(request);
         return Button::No;
     }
     bool stopRequested() const override { return shown.size() >= 2; }
 };
 
-TEST(ConfirmXmlMail, EndsWithoutSendingWhenTheRunMustStop)
-{
+TEST(ConfirmXmlMail, EndsWithoutSendingWhenTheRunMustStop) {
     StoppingUi ui;
     EXPECT_EQ(ConfirmXmlMail(ui, Address), XmlMailDecision::NoSend);
     EXPECT_EQ(ui.messages().size(), 2u);
 }
 
-TEST(ConfirmAndSendXml, SendsTheFileWhenConfirmed)
-{
+TEST(ConfirmAndSendXml, SendsTheFileWhenConfirmed) {
     testing::FakeUi ui;
     ui.buttons = {Button::Yes};
     RecordingSender sender;
@@ -99,13 +92,11 @@ TEST(ConfirmAndSendXml, SendsTheFileWhenConfirmed)
     EXPECT_EQ(m.subject, QStringLiteral("Invoices for Fresh Foods"));
     EXPECT_EQ(m.body, QStringLiteral("XML file attached"));
     EXPECT_EQ(m.attachmentPath, QStringLiteral("/data/out/INV_TEST_20261205T090434.XML"));
-    EXPECT_EQ(ui.mails, QStringList{Address + QStringLiteral(
-                                                  "|Invoices for Fresh Foods|/data/out/"
-                                                  "INV_TEST_20261205T090434.XML")});
+    EXPECT_EQ(ui.mails, QStringList{Address + QStringLiteral("|Invoices for Fresh Foods|/data/out/"
+                                                             "INV_TEST_20261205T090434.XML")});
 }
 
-TEST(ConfirmAndSendXml, NothingIsSentWhenTheUserSaysNotTo)
-{
+TEST(ConfirmAndSendXml, NothingIsSentWhenTheUserSaysNotTo) {
     testing::FakeUi ui;
     ui.buttons = {Button::No, Button::Yes};
     RecordingSender sender;
@@ -114,8 +105,7 @@ TEST(ConfirmAndSendXml, NothingIsSentWhenTheUserSaysNotTo)
     EXPECT_TRUE(ui.mails.isEmpty());
 }
 
-TEST(ConfirmAndSendXml, SendFailureIsAnErrorOfTheRun)
-{
+TEST(ConfirmAndSendXml, SendFailureIsAnErrorOfTheRun) {
     testing::FakeUi ui;
     RecordingSender sender;
     sender.result = {false, QStringLiteral("Couldn't connect to server")};
@@ -130,8 +120,7 @@ TEST(ConfirmAndSendXml, SendFailureIsAnErrorOfTheRun)
     EXPECT_TRUE(ui.mails.isEmpty());
 }
 
-TEST(MailSettings, KeptInThePerUserStore)
-{
+TEST(MailSettings, KeptInThePerUserStore) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("user-settings.ini"));
     MailSettings s;
@@ -149,8 +138,7 @@ TEST(MailSettings, KeptInThePerUserStore)
     EXPECT_FALSE(store.allKeys().join(u' ').contains(QStringLiteral("assword")));
 }
 
-TEST(MailSettings, DefaultsAndUnknownValues)
-{
+TEST(MailSettings, DefaultsAndUnknownValues) {
     QTemporaryDir dir;
     QSettings store(dir.filePath(QStringLiteral("u.ini")), QSettings::IniFormat);
     MailSettings empty = LoadMailSettings(store);
@@ -166,8 +154,7 @@ TEST(MailSettings, DefaultsAndUnknownValues)
     EXPECT_EQ(LoadMailSettings(store).effectivePort(), 465);
 }
 
-TEST(MailSetupProblem, NamesEverythingStillToSetUp)
-{
+TEST(MailSetupProblem, NamesEverythingStillToSetUp) {
     MailSettings s;
     s.Port = 70000;
     s.SecurityKnown = false;
@@ -196,8 +183,7 @@ TEST(MailSetupProblem, NamesEverythingStillToSetUp)
 // A credential store that cannot be reached.
 class BrokenStore : public platform::CredentialStore {
 public:
-    platform::SecretStatus read(const QString&, QString*, QString* error) override
-    {
+    platform::SecretStatus read(const QString&, QString*, QString* error) override {
         *error = QStringLiteral("no secret service on the session bus");
         return platform::SecretStatus::Failed;
     }
@@ -205,8 +191,7 @@ public:
     bool remove(const QString&, QString*) override { return false; }
 };
 
-TEST(CheckMailTransport, ReadsTheUserStoreAndThePassword)
-{
+TEST(CheckMailTransport, ReadsTheUserStoreAndThePassword) {
     QTemporaryDir dir;
     AppState state;
     state.UserStorePath = dir.filePath(QStringLiteral("user-settings.ini"));
@@ -239,8 +224,7 @@ TEST(CheckMailTransport, ReadsTheUserStoreAndThePassword)
         << check.Problem.toStdString();
 }
 
-TEST(IsPlainMailAddress, RejectsWhatCouldAddAHeader)
-{
+TEST(IsPlainMailAddress, RejectsWhatCouldAddAHeader) {
     EXPECT_TRUE(IsPlainMailAddress(QStringLiteral("a.b+c@example.co.nz")));
     EXPECT_FALSE(IsPlainMailAddress(QStringLiteral("")));
     EXPECT_FALSE(IsPlainMailAddress(QStringLiteral("example.com")));
@@ -252,8 +236,7 @@ TEST(IsPlainMailAddress, RejectsWhatCouldAddAHeader)
     EXPECT_FALSE(IsPlainMailAddress(QStringLiteral("a@b.com, c@d.com")));
 }
 
-TEST(ReadMailPassword, EnvironmentFirstThenCredentialStore)
-{
+TEST(ReadMailPassword, EnvironmentFirstThenCredentialStore) {
     MailSettings s;
     s.Server = QStringLiteral("smtp.example.net");
     s.User = QStringLiteral("quill");

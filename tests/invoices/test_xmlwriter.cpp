@@ -3,20 +3,19 @@
 #include "shell/errors.h"
 #include "shell/settings.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace qm {
 namespace {
 
 const QDateTime Moment(QDate(2026, 12, 5), QTime(9, 4, 34));
 
-XmlCompany HeadOffice()
-{
+XmlCompany HeadOffice() {
     XmlCompany c;
     c.Name = QStringLiteral("Smith & Sons (Ltd)");
     c.OrgId = QStringLiteral("9429000012345");
@@ -26,8 +25,7 @@ XmlCompany HeadOffice()
     return c;
 }
 
-XmlCompany Merchant()
-{
+XmlCompany Merchant() {
     XmlCompany c;
     c.Name = QStringLiteral("Quillmere Fine Foods Ltd");
     c.OrgId = QStringLiteral("9429000099999");
@@ -39,8 +37,7 @@ XmlCompany Merchant()
 }
 
 XmlInvoiceLine Line(const char* barcode, const char* name, qint64 quantity, const char* uom,
-                    const char* weight, Money before, Money price, double rate, Money linePrice)
-{
+                    const char* weight, Money before, Money price, double rate, Money linePrice) {
     XmlInvoiceLine l;
     l.Barcode = QString::fromUtf8(barcode);
     l.ItemName = QString::fromUtf8(name);
@@ -57,8 +54,7 @@ XmlInvoiceLine Line(const char* barcode, const char* name, qint64 quantity, cons
 
 // A document of two invoices for one group: a tax invoice of two lines (one of them with a
 // 12.5 % discount) and a credit note of one line.
-void WriteSmallDocument(InvoiceXmlWriter& writer)
-{
+void WriteSmallDocument(InvoiceXmlWriter& writer) {
     writer.writeDocumentStart(QStringLiteral("Fresh & <Best> \"Co\""), QStringLiteral("Test"),
                               Moment);
     writer.writeCustomer(HeadOffice());
@@ -74,10 +70,9 @@ void WriteSmallDocument(InvoiceXmlWriter& writer)
     writer.writeInvoiceHeader(tax);
     EXPECT_TRUE(writer.invoiceOpen());
     writer.writeBillTo(HeadOffice(), Money::fromDouble(61.5), Money::fromDouble(9.23));
-    writer.writeInvoiceLine(Line("4006381333931",
-                                 "Apples Royal Gala 1st grade, hand picked & packed in Hawke's Bay",
-                                 2, "KG", "2.5", Money::fromUnits(12), Money::fromUnits(12), 0.0,
-                                 Money::fromUnits(30)));
+    writer.writeInvoiceLine(
+        Line("4006381333931", "Apples Royal Gala 1st grade, hand picked & packed in Hawke's Bay", 2,
+             "KG", "2.5", Money::fromUnits(12), Money::fromUnits(12), 0.0, Money::fromUnits(30)));
     writer.writeInvoiceLine(Line("9780306406157", "Eggs dozen", 3, "Retail Unit", "1.35",
                                  Money::fromUnits(12), Money::fromDouble(10.5), 0.125,
                                  Money::fromDouble(31.5)));
@@ -101,8 +96,7 @@ void WriteSmallDocument(InvoiceXmlWriter& writer)
     writer.writeDocumentEnd();
 }
 
-QByteArray SmallDocument()
-{
+QByteArray SmallDocument() {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     InvoiceXmlWriter writer(buffer);
@@ -110,16 +104,15 @@ QByteArray SmallDocument()
     return buffer.data();
 }
 
-QByteArray ReadFile(const QString& path)
-{
+QByteArray ReadFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return file.readAll();
 }
 
 // Runs xmllint with the arguments; its standard output, and the exit code in *exitCode.
-QByteArray RunXmllint(const QStringList& arguments, int* exitCode, QByteArray* errors = nullptr)
-{
+QByteArray RunXmllint(const QStringList& arguments, int* exitCode, QByteArray* errors = nullptr) {
     QProcess process;
     process.start(QStringLiteral("xmllint"), arguments);
     if (!process.waitForFinished(30000)) {
@@ -127,17 +120,16 @@ QByteArray RunXmllint(const QStringList& arguments, int* exitCode, QByteArray* e
         return {};
     }
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    if (errors) *errors = process.readAllStandardError();
+    if (errors)
+        *errors = process.readAllStandardError();
     return process.readAllStandardOutput();
 }
 
-QString GoldenPath()
-{
+QString GoldenPath() {
     return QStringLiteral(QUILLMERE_TEST_DATA "/invoices/data/invoices150_small.xml");
 }
 
-TEST(InvoiceXmlWriter, SmallDocumentMatchesTheReviewedFileByteForByte)
-{
+TEST(InvoiceXmlWriter, SmallDocumentMatchesTheReviewedFileByteForByte) {
     const QByteArray expected = ReadFile(GoldenPath());
     ASSERT_FALSE(expected.isEmpty()) << "missing " << GoldenPath().toStdString();
     const QByteArray actual = SmallDocument();
@@ -152,8 +144,7 @@ TEST(InvoiceXmlWriter, SmallDocumentMatchesTheReviewedFileByteForByte)
     EXPECT_EQ(actual, expected);
 }
 
-TEST(InvoiceXmlWriter, DocumentIsPlainAsciiWithCrLfAndNoDeclaration)
-{
+TEST(InvoiceXmlWriter, DocumentIsPlainAsciiWithCrLfAndNoDeclaration) {
     const QByteArray doc = SmallDocument();
     ASSERT_TRUE(doc.startsWith("<INVOICES_150 partner=\""));  // no BOM, no declaration
     EXPECT_TRUE(doc.endsWith("</INVOICES_150>\r\n"));
@@ -163,8 +154,7 @@ TEST(InvoiceXmlWriter, DocumentIsPlainAsciiWithCrLfAndNoDeclaration)
     EXPECT_FALSE(doc.contains('\t'));
 }
 
-TEST(InvoiceXmlWriter, XmllintAcceptsTheDocumentAndReadsThePartnerNameBack)
-{
+TEST(InvoiceXmlWriter, XmllintAcceptsTheDocumentAndReadsThePartnerNameBack) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("doc.XML"));
@@ -192,8 +182,7 @@ TEST(InvoiceXmlWriter, XmllintAcceptsTheDocumentAndReadsThePartnerNameBack)
     EXPECT_EQ(discount.trimmed(), QByteArray("12.50"));
 }
 
-TEST(InvoiceXmlWriter, RootTagCarriesAnyPartnerNameSafely)
-{
+TEST(InvoiceXmlWriter, RootTagCarriesAnyPartnerNameSafely) {
     const std::pair<const char*, const char*> cases[] = {
         {"Fresh & Co", "FRESH &amp; CO"},
         {"a<b>c\"d'e", "A&lt;B&gt;C&quot;D'E"},
@@ -213,8 +202,7 @@ TEST(InvoiceXmlWriter, RootTagCarriesAnyPartnerNameSafely)
     }
 }
 
-TEST(InvoiceXmlWriter, TaxInvoiceHasNoCreditNoteNumber)
-{
+TEST(InvoiceXmlWriter, TaxInvoiceHasNoCreditNoteNumber) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     InvoiceXmlWriter writer(buffer);
@@ -223,16 +211,16 @@ TEST(InvoiceXmlWriter, TaxInvoiceHasNoCreditNoteNumber)
     header.OrderNumber = XmlOrderNumber(QStringLiteral("12/34-5"), QStringLiteral("12345"), true);
     writer.writeInvoiceHeader(header);
     const QByteArray text = buffer.data();
-    EXPECT_TRUE(text.contains("        <INVOICE_CREDIT>Tax Invoice</INVOICE_CREDIT>\r\n"
-                              "        <INVOICE_NUM>77</INVOICE_NUM>\r\n"
-                              "        <INVOICE_DATE></INVOICE_DATE>\r\n"));
+    EXPECT_TRUE(
+        text.contains("        <INVOICE_CREDIT>Tax Invoice</INVOICE_CREDIT>\r\n"
+                      "        <INVOICE_NUM>77</INVOICE_NUM>\r\n"
+                      "        <INVOICE_DATE></INVOICE_DATE>\r\n"));
     EXPECT_FALSE(text.contains("CREDIT_NOTE_NUM"));
     EXPECT_TRUE(text.contains("<ORDER_NUM>12345</ORDER_NUM>"));
     EXPECT_TRUE(text.contains("<DISPATCH_DATE>T00:00:00</DISPATCH_DATE>"));
 }
 
-TEST(InvoiceXmlWriter, WriteFailureIsAnErrorOfTheRun)
-{
+TEST(InvoiceXmlWriter, WriteFailureIsAnErrorOfTheRun) {
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
     InvoiceXmlWriter writer(readOnly);
@@ -240,8 +228,7 @@ TEST(InvoiceXmlWriter, WriteFailureIsAnErrorOfTheRun)
                  RunError);
 }
 
-TEST(InvoiceXmlFile, DocumentAppearsOnlyWhenComplete)
-{
+TEST(InvoiceXmlFile, DocumentAppearsOnlyWhenComplete) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("INV_TEST_20261205T090434.XML"));
@@ -273,8 +260,7 @@ TEST(InvoiceXmlFile, DocumentAppearsOnlyWhenComplete)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST(InvoiceXmlFile, FolderThatCannotBeWrittenIsReported)
-{
+TEST(InvoiceXmlFile, FolderThatCannotBeWrittenIsReported) {
     QTemporaryDir dir;
     InvoiceXmlFile file;
     QString error;
@@ -282,8 +268,7 @@ TEST(InvoiceXmlFile, FolderThatCannotBeWrittenIsReported)
     EXPECT_TRUE(error.startsWith(QStringLiteral("The XML file "))) << error.toStdString();
 }
 
-TEST(XmlDocumentFileName, RunModeAndMoment)
-{
+TEST(XmlDocumentFileName, RunModeAndMoment) {
     Settings settings;
     const std::pair<const char*, const char*> cases[] = {
         {"Live", "INV_LIVE_20261205T090434.XML"},
@@ -297,8 +282,7 @@ TEST(XmlDocumentFileName, RunModeAndMoment)
     }
 }
 
-TEST(XmlInvoiceLineOf, CarriesTheLineValues)
-{
+TEST(XmlInvoiceLineOf, CarriesTheLineValues) {
     LineValues v;
     v.Barcode = QStringLiteral("4006381333931");
     v.ItemName = QStringLiteral("Apples");
@@ -323,18 +307,20 @@ TEST(XmlInvoiceLineOf, CarriesTheLineValues)
     EXPECT_EQ(l.LinePrice, v.LinePrice);
 }
 
-TEST(XmlInvoiceHeaderOf, TakesTheSaleAndTheCustomersCard)
-{
+TEST(XmlInvoiceHeaderOf, TakesTheSaleAndTheCustomersCard) {
     SaleLineRow row;
     row.InvoiceNumber = QStringLiteral("1046");
     row.CustomerPONumber = QString();
     CardRow card;
     card.CardIdentification = QStringLiteral("S002");
-    card.AddressLines[1] = {QString(), QStringLiteral("PO Box 9"), QString(), QString(),
-                            QString(), QString()};
-    card.AddressLines[2] = {QString(), QStringLiteral("190 Te Rapa Road"),
-                            QStringLiteral("Te Rapa"), QStringLiteral("Hamilton"),
-                            QStringLiteral("line 4"), QString()};
+    card.AddressLines[1] = {QString(), QStringLiteral("PO Box 9"), QString(), QString(), QString(),
+                            QString()};
+    card.AddressLines[2] = {QString(),
+                            QStringLiteral("190 Te Rapa Road"),
+                            QStringLiteral("Te Rapa"),
+                            QStringLiteral("Hamilton"),
+                            QStringLiteral("line 4"),
+                            QString()};
     LineValues values;
     values.IsCredit = true;
     values.InvoiceDateIso = QStringLiteral("2026-12-03");
@@ -355,14 +341,21 @@ TEST(XmlInvoiceHeaderOf, TakesTheSaleAndTheCustomersCard)
     EXPECT_EQ(XmlInvoiceHeaderOf(row, card, values, false).OrderNumber, QString());
 }
 
-TEST(XmlCompanyOf, TakesNameEanAndBothAddresses)
-{
+TEST(XmlCompanyOf, TakesNameEanAndBothAddresses) {
     CardRow card;
     card.Name = QStringLiteral("Fresh Foods Head Office");
-    card.AddressLines[1] = {QString(), QStringLiteral("PO Box 1"), QStringLiteral("Auckland"),
-                            QStringLiteral("1140"), QStringLiteral("line 4"), QString()};
-    card.AddressLines[2] = {QString(), QStringLiteral("1 Queen St"), QStringLiteral("CBD"),
-                            QStringLiteral("Auckland 1010"), QStringLiteral("line 4"), QString()};
+    card.AddressLines[1] = {QString(),
+                            QStringLiteral("PO Box 1"),
+                            QStringLiteral("Auckland"),
+                            QStringLiteral("1140"),
+                            QStringLiteral("line 4"),
+                            QString()};
+    card.AddressLines[2] = {QString(),
+                            QStringLiteral("1 Queen St"),
+                            QStringLiteral("CBD"),
+                            QStringLiteral("Auckland 1010"),
+                            QStringLiteral("line 4"),
+                            QString()};
     const XmlCompany c = XmlCompanyOf(card, QStringLiteral("9429"));
     EXPECT_EQ(c.Name, card.Name);
     EXPECT_EQ(c.OrgId, QStringLiteral("9429"));

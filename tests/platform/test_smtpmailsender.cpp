@@ -1,5 +1,10 @@
 #include "platform/smtpmailsender.h"
 
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,11 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <arpa/inet.h>
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace qm::platform {
 namespace {
@@ -22,8 +22,7 @@ const QString Password = QStringLiteral("Tr0ub4dor&3-secret");
 const QDateTime Moment(QDate(2026, 12, 5), QTime(9, 4, 34));
 
 // A TCP port on 127.0.0.1 that nothing listens on at the moment.
-int FreePort()
-{
+int FreePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -38,8 +37,7 @@ int FreePort()
     return port;
 }
 
-bool Accepts(int port)
-{
+bool Accepts(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -50,8 +48,7 @@ bool Accepts(int port)
     return ok;
 }
 
-QByteArray ReadFile(const QString& path)
-{
+QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -59,8 +56,7 @@ QByteArray ReadFile(const QString& path)
 // An SMTP server on 127.0.0.1 (aiosmtpd) that writes what it receives into a folder.
 class SmtpServer {
 public:
-    SmtpServer()
-    {
+    SmtpServer() {
         m_port = FreePort();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PYTHONPATH"),
@@ -69,9 +65,8 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
-                         QStringLiteral("-l"),
-                         QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-c"),
-                         QStringLiteral("smtpsink.Sink"), m_folder.path()});
+                         QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_port),
+                         QStringLiteral("-c"), QStringLiteral("smtpsink.Sink"), m_folder.path()});
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 20000 && m_process.state() != QProcess::NotRunning) {
@@ -82,8 +77,7 @@ public:
             QThread::msleep(100);
         }
     }
-    ~SmtpServer()
-    {
+    ~SmtpServer() {
         m_process.terminate();
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
@@ -95,16 +89,14 @@ public:
     int port() const { return m_port; }
 
     // The n-th message received (1-based), waiting a little for it to be written.
-    QJsonObject message(int n) const
-    {
+    QJsonObject message(int n) const {
         const QString path = m_folder.filePath(QStringLiteral("message-%1.json").arg(n));
         QElapsedTimer timer;
         timer.start();
         while (!QFile::exists(path) && timer.elapsed() < 10000) QThread::msleep(50);
         return QJsonDocument::fromJson(ReadFile(path)).object();
     }
-    int messageCount() const
-    {
+    int messageCount() const {
         return int(QDir(m_folder.path())
                        .entryList({QStringLiteral("message-*.json")}, QDir::Files)
                        .size());
@@ -117,8 +109,7 @@ private:
     bool m_ready = false;
 };
 
-MailSettings PlainSettings(int port)
-{
+MailSettings PlainSettings(int port) {
     MailSettings s;
     s.Server = QStringLiteral("127.0.0.1");
     s.Port = port;
@@ -127,8 +118,7 @@ MailSettings PlainSettings(int port)
     return s;
 }
 
-MailMessage XmlMessage(const QString& attachment)
-{
+MailMessage XmlMessage(const QString& attachment) {
     MailMessage m;
     m.from = QStringLiteral("accounts@quillmere.example");
     m.to = QStringLiteral("orders@freshfoods.example");
@@ -140,14 +130,13 @@ MailMessage XmlMessage(const QString& attachment)
 
 class SmtpMailSenderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         // The reviewed invoice document: CR LF line ends that must arrive unchanged.
         m_attachment = m_dir.filePath(QStringLiteral("INV_TEST_20261205T090434.XML"));
-        ASSERT_TRUE(QFile::copy(
-            QStringLiteral(QUILLMERE_TEST_DATA "/invoices/data/invoices150_small.xml"),
-            m_attachment));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/invoices/data/invoices150_small.xml"),
+                        m_attachment));
         m_bytes = ReadFile(m_attachment);
         ASSERT_FALSE(m_bytes.isEmpty());
     }
@@ -158,8 +147,7 @@ protected:
     FixedClock m_clock{Moment};
 };
 
-TEST_F(SmtpMailSenderTest, DeliversRecipientSubjectBodyAndAttachmentToARealServer)
-{
+TEST_F(SmtpMailSenderTest, DeliversRecipientSubjectBodyAndAttachmentToARealServer) {
     SmtpServer server;
     ASSERT_TRUE(server.ready()) << "aiosmtpd did not start";
     SmtpMailSender sender(PlainSettings(server.port()), QString(), m_clock);
@@ -186,8 +174,7 @@ TEST_F(SmtpMailSenderTest, DeliversRecipientSubjectBodyAndAttachmentToARealServe
     EXPECT_EQ(ReadFile(attachment[u"path"].toString()), m_bytes);
 }
 
-TEST_F(SmtpMailSenderTest, HeadersStayOneLineAndCarryTextBeyondAscii)
-{
+TEST_F(SmtpMailSenderTest, HeadersStayOneLineAndCarryTextBeyondAscii) {
     SmtpServer server;
     ASSERT_TRUE(server.ready()) << "aiosmtpd did not start";
     SmtpMailSender sender(PlainSettings(server.port()), QString(), m_clock);
@@ -203,8 +190,7 @@ TEST_F(SmtpMailSenderTest, HeadersStayOneLineAndCarryTextBeyondAscii)
               QStringLiteral("Caf\u00e9 invoices Bcc: someone@else.example"));
 }
 
-TEST_F(SmtpMailSenderTest, RequiredStartTlsIsNeverSkipped)
-{
+TEST_F(SmtpMailSenderTest, RequiredStartTlsIsNeverSkipped) {
     SmtpServer server;  // offers no STARTTLS
     ASSERT_TRUE(server.ready()) << "aiosmtpd did not start";
     MailSettings settings = PlainSettings(server.port());
@@ -219,8 +205,7 @@ TEST_F(SmtpMailSenderTest, RequiredStartTlsIsNeverSkipped)
     EXPECT_EQ(server.messageCount(), 0);
 }
 
-TEST_F(SmtpMailSenderTest, NothingListeningGivesAnErrorWithoutThePassword)
-{
+TEST_F(SmtpMailSenderTest, NothingListeningGivesAnErrorWithoutThePassword) {
     const int port = FreePort();
     for (const MailSecurity security :
          {MailSecurity::None, MailSecurity::StartTls, MailSecurity::Tls}) {
@@ -238,8 +223,7 @@ TEST_F(SmtpMailSenderTest, NothingListeningGivesAnErrorWithoutThePassword)
     }
 }
 
-TEST_F(SmtpMailSenderTest, RefusesBeforeConnectingWhenTheMessageCannotBeSent)
-{
+TEST_F(SmtpMailSenderTest, RefusesBeforeConnectingWhenTheMessageCannotBeSent) {
     SmtpMailSender sender(PlainSettings(FreePort()), Password, m_clock);
     MailMessage missing = XmlMessage(m_dir.filePath(QStringLiteral("gone.XML")));
     MailResult result = sender.send(missing);
@@ -253,8 +237,7 @@ TEST_F(SmtpMailSenderTest, RefusesBeforeConnectingWhenTheMessageCannotBeSent)
     EXPECT_TRUE(result.error.startsWith(QStringLiteral("The recipient's address")));
 }
 
-TEST(SmtpMailSenderUrl, SchemeAndPortFollowTheSecurity)
-{
+TEST(SmtpMailSenderUrl, SchemeAndPortFollowTheSecurity) {
     FixedClock clock(Moment);
     MailSettings s;
     s.Server = QStringLiteral("smtp.example.net");
@@ -268,8 +251,7 @@ TEST(SmtpMailSenderUrl, SchemeAndPortFollowTheSecurity)
     EXPECT_EQ(SmtpMailSender(s, {}, clock).url(), QStringLiteral("smtp://[::1]:2525"));
 }
 
-TEST(MailHeaderValue, OneLineAsciiOrEncodedWord)
-{
+TEST(MailHeaderValue, OneLineAsciiOrEncodedWord) {
     EXPECT_EQ(MailHeaderValue(QStringLiteral("Invoices")), QByteArray("Invoices"));
     EXPECT_EQ(MailHeaderValue(QStringLiteral("a\r\nb\nc")), QByteArray("a b c"));
     EXPECT_EQ(MailHeaderValue(QStringLiteral("Caf\u00e9")), QByteArray("=?UTF-8?B?Q2Fmw6k=?="));
