@@ -309,3 +309,16 @@ TEST(RunQuery, ResultIsInTheCompanyDateOrder) {
     ASSERT_NE(rs, nullptr);
     EXPECT_EQ(rs->text(QStringLiteral("invoicedate")), QStringLiteral("03/05/2024"));
 }
+
+TEST(OdbcFailure, DescriptionJoinsEveryRecord)
+{
+    OdbcFailure failure;
+    EXPECT_FALSE(failure.description().isEmpty());
+    EXPECT_EQ(failure.sqlState(), QString());
+    failure.records.append(OdbcDiagnostic{QStringLiteral("01000"), 0, QStringLiteral("[DM]first")});
+    failure.records.append(OdbcDiagnostic{QStringLiteral("42000"), 5, QStringLiteral("[MYOB]second")});
+    EXPECT_EQ(failure.description(), QStringLiteral("[DM]first\r\n[MYOB]second"));
+    EXPECT_EQ(failure.sqlState(), QStringLiteral("01000"));
+    // A later record of the access-violation class still counts.
+    EXPECT_TRUE(IsRestrictedUserFailure(failure));
+}

@@ -209,7 +209,9 @@ TEST_F(RealDriver, FailingQueryGivesTheQueryFailure) {
     EXPECT_EQ(messages[1].text,
               QStringLiteral("An error has occurred - [SQLite]no such table: MYOB.Cards (1)"));
     EXPECT_EQ(messages[1].icon, platform::Icon::None);
-    EXPECT_FALSE(file->lastFailure().sqlState().isEmpty());
+    // The driver's diagnostics are kept: SQLSTATE and SQLite's own result code.
+    EXPECT_EQ(file->lastFailure().sqlState(), QStringLiteral("HY000"));
+    EXPECT_EQ(file->lastFailure().nativeCode(), 1);
     EXPECT_TRUE(state.Connected);
 }
 
