@@ -145,6 +145,10 @@ TEST(QtPrinterCanvas, PdfHasThePaperSizeAndTextAtItsColumns)
             EXPECT_NEAR(it->second.xMin, MarginPoints + (e.column - 1) * column, 0.8) << e.word;
             EXPECT_EQ(it->second.page, e.page) << e.word;
         }
+        // Printed at 9 points exactly (not rounded to the device's pixels, which gives 9.12):
+        // the word box is the font's ascent plus descent, 1.115 em for Liberation Sans.
+        const Word date = words.find(QStringLiteral("DATE"))->second;
+        EXPECT_NEAR(date.yMax - date.yMin, 9 * 1.1152, 0.04);
         // The second line starts one line height lower.
         const double firstTop = words.find(QStringLiteral("DATE"))->second.yMin;
         const double secondTop = words.find(QStringLiteral("Second"))->second.yMin;
