@@ -1,6 +1,7 @@
 // The connection rules over a fake driver: connection strings, when a connection is attempted,
 // the failure messages and the restricted-user mapping.
 #include "connection/companyfile.h"
+#include "connection/readcompanyinfo.h"
 #include "fakeodbc.h"
 #include "fakes/fakeui.h"
 #include "qstringprinter.h"
@@ -310,15 +311,36 @@ TEST(RunQuery, ResultIsInTheCompanyDateOrder) {
     EXPECT_EQ(rs->text(QStringLiteral("invoicedate")), QStringLiteral("03/05/2024"));
 }
 
-TEST(OdbcFailure, DescriptionJoinsEveryRecord)
-{
+TEST(OdbcFailure, DescriptionJoinsEveryRecord) {
     OdbcFailure failure;
     EXPECT_FALSE(failure.description().isEmpty());
     EXPECT_EQ(failure.sqlState(), QString());
     failure.records.append(OdbcDiagnostic{QStringLiteral("01000"), 0, QStringLiteral("[DM]first")});
-    failure.records.append(OdbcDiagnostic{QStringLiteral("42000"), 5, QStringLiteral("[MYOB]second")});
+    failure.records.append(
+        OdbcDiagnostic{QStringLiteral("42000"), 5, QStringLiteral("[MYOB]second")});
     EXPECT_EQ(failure.description(), QStringLiteral("[DM]first\r\n[MYOB]second"));
     EXPECT_EQ(failure.sqlState(), QStringLiteral("01000"));
     // A later record of the access-violation class still counts.
     EXPECT_TRUE(IsRestrictedUserFailure(failure));
+}
+
+TEST(RunQuery, RestrictedUserStopsTheCompanyInformation) {
+    Rig rig;
+    FakeOdbc::Answer refused;
+    refused.ok = false;
+    refused.failure =
+        FakeOdbc::failureOf(QStringLiteral("42000"), QStringLiteral("[MYOB]no access"));
+    rig.odbc->answers->insert(QStringLiteral("SELECT TaxCollectedAccountID, TaxPaidAccountID, "
+                                             "TaxCodeID, TaxCode, TaxPercentageRate FROM "
+                                             "MYOB.TaxCodes ;"),
+                              refused);
+    rig.file->OpenCompanyFile();
+    ASSERT_TRUE(rig.file->Connected());
+    EXPECT_EQ(ReadCompanyFileInfo(rig.state, *rig.file, rig.ui, QStringLiteral("dd/MM/yyyy")),
+              CompanyInfoOutcome::QueryFailed);
+    const auto messages = rig.ui.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("UserID restrictions in MYOB prevent access to the data"));
+    EXPECT_TRUE(rig.state.DateOrder.isEmpty());
 }

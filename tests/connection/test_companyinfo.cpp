@@ -291,3 +291,29 @@ TEST(DateFormat, StoredChoiceCountsOnLaterRuns) {
     EXPECT_EQ(file.value(QStringLiteral("DateFormat/ShortDate")).toString(),
               QStringLiteral("MM/dd/yyyy"));
 }
+
+TEST(CompanyInfo, NullsInEveryColumnReadAsEmpty) {
+    Rig rig;
+    const RecordSet full =
+        infoRow(3, QStringLiteral("A"), QStringLiteral("19.1"), QStringLiteral("NZ"));
+    rig.db.results.insert(
+        InfoSql,
+        RecordSet(full.columns(), {std::vector<FieldValue>(size_t(full.columns().size()))}));
+    rig.db.results.insert(
+        TaxSql, RecordSet({QStringLiteral("TaxCollectedAccountID"),
+                           QStringLiteral("TaxPaidAccountID"), QStringLiteral("TaxCodeID"),
+                           QStringLiteral("TaxCode"), QStringLiteral("TaxPercentageRate")},
+                          {std::vector<FieldValue>(5)}));
+    rig.state.company.CompanyName = QStringLiteral("Earlier Ltd");
+    ASSERT_EQ(rig.read(), CompanyInfoOutcome::Read);
+    const CompanyFileInfo& info = rig.state.company;
+    EXPECT_EQ(info.CompanyName, QString());
+    EXPECT_EQ(info.CurrentFinancialYear, 0);
+    EXPECT_EQ(rig.state.settings.FirstMonth, 1);
+    EXPECT_EQ(info.AddressLine[1], QString());
+    EXPECT_FALSE(info.UseMultipleCurrencies);
+    EXPECT_FALSE(rig.db.asked.contains(SerialSql));
+    EXPECT_EQ(info.TaxCodes[1].TaxCode, QString());
+    EXPECT_EQ(info.TaxCodes[1].TaxPercentageRate, Money());
+    EXPECT_TRUE(rig.ui.shown.empty());
+}
