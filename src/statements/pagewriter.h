@@ -147,26 +147,42 @@ public:
     // The printer the statements go to, or null before the first statement (or after a
     // cancelled choice).
     platform::PrinterCanvas* canvas() const;
+    // Twips from one line to the next on the pages of the current statement.
+    int LinePitch() const;
 
 private:
     platform::PrinterCanvas& p() const;
-    void PageHeader();
-    void HeaderLine(int lineNumber);
-    void ColumnHeadingsBox(int width);
-    void EndLine();
+    int BodyFontSize() const;
+    int Format() const;
+    void SetFont(double size, bool bold);
     void SetBodyFont(bool bold = false);
     int ColumnX(int column) const;
-    double LinePitch() const;
-    QString Money11(Money value) const;
+    void ComputeLinePitch();
+    void PrintPiece(int column, const QString& text, double size, bool bold);
+    void Feed();
+    void EndLine();
+    QString MoneyText(Money value) const;
+    QString PageNumberText() const;
+    void PageHeader();
+    void HeaderPieces(int line);
+    int HeadingTextColumn() const;
+    void DrawPeriodBox();
+    void ColumnHeadingsBox(int width);
+    void EndColumnHeadings();
     int ColumnCorrection() const;
+    bool RuleExtent();
     void DrawRuleAt(int y);
     void Format4RemittanceAdvice(Money balance);
 
     AppState& m_state;
     ReportOutput& m_output;
     PageWriterState& m_page;
-    bool m_headingPrinted = false;
+    int m_pitch = 200;         // twips from one line to the next
+    bool m_inHeader = false;   // the page header is being printed
+    int m_headingLine = 0;     // line of the statement heading; -1 once it is complete
     bool m_company2Printed = false;
+    int m_boxTop = 0;          // the last column headings box
+    int m_boxX = 0;
     // Extent of the last rule drawn (kept for body fonts without an extent of their own).
     int m_ruleLeft = 0;
     int m_ruleRight = 0;
