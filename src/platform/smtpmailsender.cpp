@@ -117,6 +117,9 @@ MailResult SmtpMailSender::send(const MailMessage& message) {
     curl_easy_setopt(
         c, CURLOPT_USE_SSL,
         m_settings.Security == MailSecurity::None ? long(CURLUSESSL_NONE) : long(CURLUSESSL_ALL));
+    const QByteArray caFile = QFile::encodeName(m_caFile);
+    if (!m_caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     if (!m_settings.User.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());

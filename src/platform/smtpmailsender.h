@@ -20,6 +20,10 @@ public:
     // Seconds to wait for the connection and for the whole conversation.
     void setTimeouts(int connectSeconds, int totalSeconds);
 
+    // Trusts the certificate authorities of this PEM file instead of the system's (a company's
+    // own mail server certificate authority).
+    void setCertificateAuthorities(const QString& pemFile) { m_caFile = pemFile; }
+
     // The server's address as libcurl is given it ("smtp://host:port" or "smtps://...").
     QString url() const;
 
@@ -29,6 +33,7 @@ private:
     const Clock& m_clock;
     int m_connectTimeout = 30;
     int m_totalTimeout = 300;
+    QString m_caFile;
 };
 
 // A header value made safe for one header line: line breaks become blanks, and text beyond

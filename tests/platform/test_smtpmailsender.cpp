@@ -56,17 +56,20 @@ QByteArray ReadFile(const QString& path) {
 // An SMTP server on 127.0.0.1 (aiosmtpd) that writes what it receives into a folder.
 class SmtpServer {
 public:
-    SmtpServer() {
+    explicit SmtpServer(const QStringList& tlsArguments = {}) {
         m_port = FreePort();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PYTHONPATH"),
                            QStringLiteral(QUILLMERE_TEST_DATA "/platform"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
-                         QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                         QStringLiteral("-c"), QStringLiteral("smtpsink.Sink"), m_folder.path()});
+        m_process.start(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+                        QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_port)} +
+                tlsArguments +
+                QStringList{QStringLiteral("-c"), QStringLiteral("smtpsink.Sink"),
+                            m_folder.path()});
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 20000 && m_process.state() != QProcess::NotRunning) {
@@ -188,6 +191,70 @@ TEST_F(SmtpMailSenderTest, HeadersStayOneLineAndCarryTextBeyondAscii) {
     EXPECT_FALSE(headers.contains(QStringLiteral("Bcc")));
     EXPECT_EQ(headers[u"Subject"].toString(),
               QStringLiteral("Caf\u00e9 invoices Bcc: someone@else.example"));
+}
+
+// A certificate for 127.0.0.1 that is its own authority, made with the openssl tool.
+struct TestCertificate {
+    QTemporaryDir dir;
+    QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    QString key = dir.filePath(QStringLiteral("key.pem"));
+    bool made = false;
+
+    TestCertificate() {
+        QProcess openssl;
+        openssl.start(
+            QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+             QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+             QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+             QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        made = openssl.waitForFinished(60000) && openssl.exitCode() == 0 && QFile::exists(cert);
+    }
+};
+
+TEST_F(SmtpMailSenderTest, DeliversOverStartTlsAndTls) {
+    TestCertificate certificate;
+    ASSERT_TRUE(certificate.made);
+    const std::pair<MailSecurity, QStringList> servers[] = {
+        {MailSecurity::StartTls,
+         {QStringLiteral("--tlscert"), certificate.cert, QStringLiteral("--tlskey"),
+          certificate.key}},
+        {MailSecurity::Tls,
+         {QStringLiteral("--smtpscert"), certificate.cert, QStringLiteral("--smtpskey"),
+          certificate.key}},
+    };
+    for (const auto& [security, arguments] : servers) {
+        SCOPED_TRACE(MailSecurityText(security).toStdString());
+        SmtpServer server(arguments);
+        ASSERT_TRUE(server.ready()) << "aiosmtpd did not start";
+        MailSettings settings = PlainSettings(server.port());
+        settings.Security = security;
+        SmtpMailSender sender(settings, QString(), m_clock);
+        sender.setCertificateAuthorities(certificate.cert);
+        const MailResult result = sender.send(XmlMessage(m_attachment));
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const QJsonArray attachments = server.message(1)[u"attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        EXPECT_EQ(ReadFile(attachments[0].toObject()[u"path"].toString()), m_bytes);
+    }
+}
+
+TEST_F(SmtpMailSenderTest, UntrustedServerCertificateIsRefused) {
+    TestCertificate certificate;
+    ASSERT_TRUE(certificate.made);
+    SmtpServer server({QStringLiteral("--smtpscert"), certificate.cert,
+                       QStringLiteral("--smtpskey"), certificate.key});
+    ASSERT_TRUE(server.ready()) << "aiosmtpd did not start";
+    MailSettings settings = PlainSettings(server.port());
+    settings.Security = MailSecurity::Tls;
+    settings.User = QStringLiteral("quill");
+    SmtpMailSender sender(settings, Password, m_clock);  // the system's authorities only
+    const MailResult result = sender.send(XmlMessage(m_attachment));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.contains(Password)) << result.error.toStdString();
+    QThread::msleep(200);
+    EXPECT_EQ(server.messageCount(), 0);
 }
 
 TEST_F(SmtpMailSenderTest, RequiredStartTlsIsNeverSkipped) {
