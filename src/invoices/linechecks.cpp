@@ -185,7 +185,9 @@ LineValues BuildLineValues(const Settings& settings, const QString& dateOrder,
         v.WeightText = CurrencyText(weight);
         v.UomCode = QStringLiteral("Retail Unit");
     }
-    v.WholeQuantity = qint64(std::floor(row.Quantity));
+    // Quantities far beyond any real sale (or not numbers at all) are held to what fits.
+    const double whole = std::floor(row.Quantity);
+    v.WholeQuantity = std::isfinite(whole) ? qint64(std::clamp(whole, -1e15, 1e15)) : 0;
 
     v.Barcode = BarcodeOf(settings, item);
     v.ItemName = item.Description;
