@@ -63,14 +63,12 @@ public:
     virtual void print(const QString& text) = 0;
     // Moves to tab column `column` (1 is the left edge; lower values count as 1) of the current
     // line and prints the text there. Text that reaches over an earlier piece is not moved.
-    void printAt(int column, const QString& text)
-    {
+    void printAt(int column, const QString& text) {
         setCurrentX(columnX(column));
         print(text);
     }
     // The x of a tab column in twips.
-    int columnX(int column) const
-    {
+    int columnX(int column) const {
         return column <= 1 ? 0 : int((column - 1) * tabColumnWidth() + 0.5);
     }
     // Ends the line: back to the left edge, down by the height of the current font.
@@ -80,8 +78,7 @@ public:
     // (values below 1 count as 1).
     virtual void drawLine(int x1, int y1, int x2, int y2, int thickness) = 0;
     // The outline of a rectangle.
-    void drawBox(int x, int y, int width, int height, int thickness)
-    {
+    void drawBox(int x, int y, int width, int height, int thickness) {
         drawLine(x, y, x + width, y, thickness);
         drawLine(x + width, y, x + width, y + height, thickness);
         drawLine(x + width, y + height, x, y + height, thickness);

@@ -21,8 +21,7 @@ constexpr double LineWidthsPerInch = 600.0;
 // The edge of a PDF page that stays unprinted, as on an office laser printer: 1/6 inch.
 constexpr double PdfMarginPoints = 12.0;
 
-QFont ReportFont(const QString& family, double points, bool bold)
-{
+QFont ReportFont(const QString& family, double points, bool bold) {
     QFont font(family);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -36,22 +35,24 @@ QFont ReportFont(const QString& family, double points, bool bold)
 
 QtPrinterCanvas::QtPrinterCanvas() : m_font(ReportFont(QStringLiteral("Arial"), 9, false)) {}
 
-QtPrinterCanvas::~QtPrinterCanvas()
-{
+QtPrinterCanvas::~QtPrinterCanvas() {
     // A document left unended is abandoned: a PDF file is not written, a printer job is
     // ended so the spooler is not left waiting.
-    if (m_printer && m_started && !m_ended) m_printer->abort();
-    if (m_painter && m_painter->isActive()) m_painter->end();
+    if (m_printer && m_started && !m_ended)
+        m_printer->abort();
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
     m_painter.reset();
     m_pdf.reset();
-    if (m_file) m_file->cancelWriting();
+    if (m_file)
+        m_file->cancelWriting();
 }
 
-std::unique_ptr<QtPrinterCanvas> QtPrinterCanvas::openPrinter(const QString& name, QString* error)
-{
+std::unique_ptr<QtPrinterCanvas> QtPrinterCanvas::openPrinter(const QString& name, QString* error) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
-        if (error) *error = QStringLiteral("There is no printer named \"%1\".").arg(name);
+        if (error)
+            *error = QStringLiteral("There is no printer named \"%1\".").arg(name);
         return nullptr;
     }
     std::unique_ptr<QtPrinterCanvas> canvas(new QtPrinterCanvas);
@@ -63,12 +64,12 @@ std::unique_ptr<QtPrinterCanvas> QtPrinterCanvas::openPrinter(const QString& nam
 }
 
 std::unique_ptr<QtPrinterCanvas> QtPrinterCanvas::openPdf(const QString& path, QString* error,
-                                                          QPageSize::PageSizeId paper)
-{
+                                                          QPageSize::PageSizeId paper) {
     std::unique_ptr<QtPrinterCanvas> canvas(new QtPrinterCanvas);
     canvas->m_file = std::make_unique<QSaveFile>(path);
     if (!canvas->m_file->open(QIODevice::WriteOnly)) {
-        if (error) *error = canvas->m_file->errorString();
+        if (error)
+            *error = canvas->m_file->errorString();
         return nullptr;
     }
     // The pages are gathered in memory and go into the save file when the document ends.
@@ -78,94 +79,82 @@ std::unique_ptr<QtPrinterCanvas> QtPrinterCanvas::openPdf(const QString& path, Q
     canvas->m_pdf->setResolution(1200);
     canvas->m_pdf->setCreator(QStringLiteral("Quillmere"));
     canvas->m_pdf->setTitle(QFileInfo(path).completeBaseName());
-    canvas->m_pdf->setPageLayout(QPageLayout(
-        QPageSize(paper), QPageLayout::Portrait,
-        QMarginsF(PdfMarginPoints, PdfMarginPoints, PdfMarginPoints, PdfMarginPoints),
-        QPageLayout::Point));
+    canvas->m_pdf->setPageLayout(
+        QPageLayout(QPageSize(paper), QPageLayout::Portrait,
+                    QMarginsF(PdfMarginPoints, PdfMarginPoints, PdfMarginPoints, PdfMarginPoints),
+                    QPageLayout::Point));
     canvas->m_deviceName = QStringLiteral("PDF file");
     return canvas;
 }
 
-QPagedPaintDevice* QtPrinterCanvas::device() const
-{
-    if (m_printer) return m_printer.get();
+QPagedPaintDevice* QtPrinterCanvas::device() const {
+    if (m_printer)
+        return m_printer.get();
     return m_pdf.get();
 }
 
-double QtPrinterCanvas::toDevice(double twips) const
-{
+double QtPrinterCanvas::toDevice(double twips) const {
     return twips * device()->logicalDpiX() / TwipsPerInch;
 }
 
-double QtPrinterCanvas::toTwips(double deviceUnits) const
-{
+double QtPrinterCanvas::toTwips(double deviceUnits) const {
     return deviceUnits * TwipsPerInch / device()->logicalDpiX();
 }
 
-void QtPrinterCanvas::setOrientation(int orientation)
-{
+void QtPrinterCanvas::setOrientation(int orientation) {
     m_orientation = orientation == 2 ? 2 : 1;
     device()->setPageOrientation(m_orientation == 2 ? QPageLayout::Landscape
                                                     : QPageLayout::Portrait);
 }
 
-void QtPrinterCanvas::setPrintCount(int count)
-{
+void QtPrinterCanvas::setPrintCount(int count) {
     m_printCount = count < 1 ? 1 : count;
     // Copies are the print system's business and must be asked for before the job starts;
     // a PDF file holds one copy.
-    if (m_printer && !m_started) m_printer->setCopyCount(m_printCount);
+    if (m_printer && !m_started)
+        m_printer->setCopyCount(m_printCount);
 }
 
-int QtPrinterCanvas::pageWidth() const
-{
+int QtPrinterCanvas::pageWidth() const {
     return qRound(device()->pageLayout().fullRectPoints().width() * 20.0);
 }
 
-int QtPrinterCanvas::pageHeight() const
-{
+int QtPrinterCanvas::pageHeight() const {
     return qRound(device()->pageLayout().fullRectPoints().height() * 20.0);
 }
 
-int QtPrinterCanvas::printableWidth() const
-{
+int QtPrinterCanvas::printableWidth() const {
     return qRound(device()->pageLayout().paintRectPoints().width() * 20.0);
 }
 
-int QtPrinterCanvas::printableHeight() const
-{
+int QtPrinterCanvas::printableHeight() const {
     return qRound(device()->pageLayout().paintRectPoints().height() * 20.0);
 }
 
-void QtPrinterCanvas::setFontName(const QString& name)
-{
+void QtPrinterCanvas::setFontName(const QString& name) {
     m_font = ReportFont(name, m_font.pointSizeF(), m_font.bold());
 }
 
-void QtPrinterCanvas::setFontSize(double points)
-{
-    if (points > 0) m_font.setPointSizeF(points);
+void QtPrinterCanvas::setFontSize(double points) {
+    if (points > 0)
+        m_font.setPointSizeF(points);
 }
 
-void QtPrinterCanvas::setBold(bool bold)
-{
+void QtPrinterCanvas::setBold(bool bold) {
     m_font.setBold(bold);
 }
 
-int QtPrinterCanvas::textWidth(const QString& text) const
-{
+int QtPrinterCanvas::textWidth(const QString& text) const {
     const QFontMetricsF metrics(m_font, device());
     return qRound(toTwips(metrics.horizontalAdvance(text)));
 }
 
-int QtPrinterCanvas::textHeight() const
-{
+int QtPrinterCanvas::textHeight() const {
     const QFontMetricsF metrics(m_font, device());
     return qRound(toTwips(metrics.height()));
 }
 
-double QtPrinterCanvas::tabColumnWidth() const
-{
+double QtPrinterCanvas::tabColumnWidth() const {
     // The fonts that stand in for Arial here have the same glyph widths but report a wider
     // average; the columns keep Arial's.
     if (m_font.family().compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
@@ -174,10 +163,11 @@ double QtPrinterCanvas::tabColumnWidth() const
     return toTwips(metrics.averageCharWidth());
 }
 
-bool QtPrinterCanvas::begin()
-{
-    if (m_started) return m_painter && m_painter->isActive();
-    if (m_ended) return false;
+bool QtPrinterCanvas::begin() {
+    if (m_started)
+        return m_painter && m_painter->isActive();
+    if (m_ended)
+        return false;
     m_started = true;
     m_painter = std::make_unique<QPainter>();
     if (!m_painter->begin(device())) {
@@ -189,8 +179,7 @@ bool QtPrinterCanvas::begin()
     return true;
 }
 
-void QtPrinterCanvas::print(const QString& text)
-{
+void QtPrinterCanvas::print(const QString& text) {
     if (begin() && !text.isEmpty()) {
         m_painter->setFont(m_font);
         m_painter->setPen(QColor::fromRgb(QRgb(m_colour)));
@@ -201,17 +190,16 @@ void QtPrinterCanvas::print(const QString& text)
     m_x += textWidth(text);
 }
 
-void QtPrinterCanvas::endLine()
-{
+void QtPrinterCanvas::endLine() {
     m_x = 0;
     m_y += textHeight();
 }
 
-void QtPrinterCanvas::drawLine(int x1, int y1, int x2, int y2, int thickness)
-{
-    if (!begin()) return;
-    const double width = (thickness < 1 ? 1 : thickness) * device()->logicalDpiX() /
-                         LineWidthsPerInch;
+void QtPrinterCanvas::drawLine(int x1, int y1, int x2, int y2, int thickness) {
+    if (!begin())
+        return;
+    const double width =
+        (thickness < 1 ? 1 : thickness) * device()->logicalDpiX() / LineWidthsPerInch;
     QPen pen(QColor::fromRgb(QRgb(m_colour)));
     pen.setWidthF(width);
     pen.setCapStyle(Qt::SquareCap);
@@ -219,22 +207,23 @@ void QtPrinterCanvas::drawLine(int x1, int y1, int x2, int y2, int thickness)
     m_painter->drawLine(QPointF(toDevice(x1), toDevice(y1)), QPointF(toDevice(x2), toDevice(y2)));
 }
 
-void QtPrinterCanvas::newPage()
-{
+void QtPrinterCanvas::newPage() {
     // A page break on an empty first page keeps that page, as paper would.
-    if (begin()) device()->newPage();
+    if (begin())
+        device()->newPage();
     ++m_page;
     m_x = 0;
     m_y = 0;
 }
 
-bool QtPrinterCanvas::endDocument(QString* error)
-{
-    if (m_ended) return !m_failed;
+bool QtPrinterCanvas::endDocument(QString* error) {
+    if (m_ended)
+        return !m_failed;
     m_ended = true;
     if (!m_started) {
         // Nothing was printed: no job, no file.
-        if (m_file) m_file->cancelWriting();
+        if (m_file)
+            m_file->cancelWriting();
         return true;
     }
     bool ok = !m_failed && m_painter && m_painter->end();
@@ -251,11 +240,14 @@ bool QtPrinterCanvas::endDocument(QString* error)
         } else if (!ok) {
             m_file->cancelWriting();
         }
-        if (!ok && why.isEmpty()) why = QStringLiteral("The PDF file could not be written.");
+        if (!ok && why.isEmpty())
+            why = QStringLiteral("The PDF file could not be written.");
     }
-    if (!ok && why.isEmpty()) why = QStringLiteral("The printer could not print the document.");
+    if (!ok && why.isEmpty())
+        why = QStringLiteral("The printer could not print the document.");
     m_failed = !ok;
-    if (!ok && error) *error = why;
+    if (!ok && error)
+        *error = why;
     return ok;
 }
 

@@ -36,9 +36,7 @@ public:
                              int printableWidth = 11424, int printableHeight = 16356)
         : m_deviceName(std::move(deviceName)),
           m_printableWidth(printableWidth),
-          m_printableHeight(printableHeight)
-    {
-    }
+          m_printableHeight(printableHeight) {}
 
     QString deviceName() const override { return m_deviceName; }
     int orientation() const override { return m_orientation; }
@@ -48,8 +46,12 @@ public:
 
     int pageWidth() const override { return landscape() ? 16838 : 11906; }
     int pageHeight() const override { return landscape() ? 11906 : 16838; }
-    int printableWidth() const override { return landscape() ? m_printableHeight : m_printableWidth; }
-    int printableHeight() const override { return landscape() ? m_printableWidth : m_printableHeight; }
+    int printableWidth() const override {
+        return landscape() ? m_printableHeight : m_printableWidth;
+    }
+    int printableHeight() const override {
+        return landscape() ? m_printableWidth : m_printableHeight;
+    }
 
     int currentX() const override { return m_x; }
     int currentY() const override { return m_y; }
@@ -65,40 +67,34 @@ public:
     int colour() const override { return m_colour; }
     void setColour(int rgb) override { m_colour = rgb; }
 
-    int textWidth(const QString& text) const override
-    {
+    int textWidth(const QString& text) const override {
         return int(text.size() * m_fontSize * 10.0 + 0.5);
     }
     int textHeight() const override { return int(m_fontSize * 20.0 * 2288.0 / 2048.0 + 0.5); }
     double tabColumnWidth() const override { return m_fontSize * 20.0 * ArialAverageCharWidthEm; }
 
-    void print(const QString& text) override
-    {
+    void print(const QString& text) override {
         texts.push_back(Text{m_page, m_x, m_y, text, m_fontName, m_fontSize, m_bold, m_colour});
         m_x += textWidth(text);
         m_output = true;
     }
-    void endLine() override
-    {
+    void endLine() override {
         m_x = 0;
         m_y += textHeight();
         ++lineEnds;
     }
-    void drawLine(int x1, int y1, int x2, int y2, int thickness) override
-    {
+    void drawLine(int x1, int y1, int x2, int y2, int thickness) override {
         lines.push_back(Line{m_page, x1, y1, x2, y2, thickness < 1 ? 1 : thickness});
         m_output = true;
     }
-    void newPage() override
-    {
+    void newPage() override {
         ++m_page;
         m_x = 0;
         m_y = 0;
     }
     int pageNumber() const override { return m_page; }
     bool hasOutput() const override { return m_output; }
-    bool endDocument(QString* error = nullptr) override
-    {
+    bool endDocument(QString* error = nullptr) override {
         if (!m_ended) {
             m_ended = true;
             ++documentsEnded;
@@ -109,23 +105,22 @@ public:
     bool ended() const { return m_ended; }
 
     // The texts of one page, in the order printed.
-    QStringList textsOfPage(int page) const
-    {
+    QStringList textsOfPage(int page) const {
         QStringList result;
         for (const Text& t : texts)
-            if (t.page == page) result << t.text;
+            if (t.page == page)
+                result << t.text;
         return result;
     }
     // The first piece printed with exactly this text, or null.
-    const Text* find(const QString& text) const
-    {
+    const Text* find(const QString& text) const {
         for (const Text& t : texts)
-            if (t.text == text) return &t;
+            if (t.text == text)
+                return &t;
         return nullptr;
     }
     // The tab column a piece was printed at (the inverse of columnX).
-    int columnOf(const Text& t) const
-    {
+    int columnOf(const Text& t) const {
         const double width = t.fontSize * 20.0 * ArialAverageCharWidthEm;
         return width > 0 ? int(t.x / width + 0.5) + 1 : 1;
     }

@@ -17,27 +17,26 @@ public:
 
     const PrinterCatalog& printers() const override { return m_printers; }
 
-    std::unique_ptr<PrinterCanvas> openPrinter(const QString& name, QString* error) override
-    {
+    std::unique_ptr<PrinterCanvas> openPrinter(const QString& name, QString* error) override {
         opened << name;
         if (failOpen) {
-            if (error) *error = failOpenReason;
+            if (error)
+                *error = failOpenReason;
             return nullptr;
         }
         auto canvas = std::make_unique<Handle>(this, name);
         return canvas;
     }
-    std::unique_ptr<PrinterCanvas> openPdf(const QString& path, QString* error) override
-    {
+    std::unique_ptr<PrinterCanvas> openPdf(const QString& path, QString* error) override {
         opened << QStringLiteral("PDF ") + path;
         if (failOpen) {
-            if (error) *error = failOpenReason;
+            if (error)
+                *error = failOpenReason;
             return nullptr;
         }
         return std::make_unique<Handle>(this, PdfFilePrinterName());
     }
-    std::unique_ptr<WorkbookWriter> newWorkbook() override
-    {
+    std::unique_ptr<WorkbookWriter> newWorkbook() override {
         auto workbook = std::make_unique<WorkbookHandle>(this);
         return workbook;
     }
@@ -57,8 +56,7 @@ private:
     class Handle final : public PrinterCanvas {
     public:
         Handle(RecordingDevices* owner, const QString& name)
-            : m_canvas(std::make_shared<RecordingCanvas>(name))
-        {
+            : m_canvas(std::make_shared<RecordingCanvas>(name)) {
             owner->canvases.push_back(m_canvas);
         }
         QString deviceName() const override { return m_canvas->deviceName(); }
@@ -87,7 +85,9 @@ private:
         double tabColumnWidth() const override { return m_canvas->tabColumnWidth(); }
         void print(const QString& t) override { m_canvas->print(t); }
         void endLine() override { m_canvas->endLine(); }
-        void drawLine(int a, int b, int c, int d, int t) override { m_canvas->drawLine(a, b, c, d, t); }
+        void drawLine(int a, int b, int c, int d, int t) override {
+            m_canvas->drawLine(a, b, c, d, t);
+        }
         void newPage() override { m_canvas->newPage(); }
         int pageNumber() const override { return m_canvas->pageNumber(); }
         bool hasOutput() const override { return m_canvas->hasOutput(); }
@@ -100,21 +100,18 @@ private:
     class WorkbookHandle final : public WorkbookWriter {
     public:
         explicit WorkbookHandle(RecordingDevices* owner)
-            : m_owner(owner), m_record(std::make_shared<RecordingWorkbook>())
-        {
+            : m_owner(owner), m_record(std::make_shared<RecordingWorkbook>()) {
             owner->workbooks.push_back(m_record);
         }
         ~WorkbookHandle() override { copyInto(*m_record); }
-        SaveResult save(const QString& path) override
-        {
+        SaveResult save(const QString& path) override {
             copyInto(*m_record);
             m_record->savedPaths.push_back(path);
             return m_owner->nextSave;
         }
 
     private:
-        void copyInto(RecordingWorkbook& record) const
-        {
+        void copyInto(RecordingWorkbook& record) const {
             static_cast<WorkbookWriter&>(record) = static_cast<const WorkbookWriter&>(*this);
         }
         RecordingDevices* m_owner;

@@ -13,7 +13,7 @@ enum class BorderStyle { None, Thin, Double };
 
 // How one cell looks. Colours are 0xRRGGBB, -1 for the sheet's default.
 struct CellStyle {
-    QString fontName;  // empty: the sheet's default font
+    QString fontName;     // empty: the sheet's default font
     double fontSize = 0;  // 0: the default size
     bool bold = false;
     int fontColour = -1;
@@ -26,8 +26,7 @@ struct CellStyle {
     BorderStyle right = BorderStyle::None;
 
     bool operator==(const CellStyle&) const = default;
-    bool hasBorder() const
-    {
+    bool hasBorder() const {
         return top != BorderStyle::None || bottom != BorderStyle::None ||
                left != BorderStyle::None || right != BorderStyle::None;
     }
@@ -68,19 +67,16 @@ public:
 
     // Values. A text that must stay text (a date, a number with leading zeros) is written with
     // setTextKept: the cell gets the text number format "@".
-    void setText(int row, int column, const QString& text)
-    {
+    void setText(int row, int column, const QString& text) {
         Cell& c = cell(row, column);
         c.kind = CellKind::Text;
         c.text = text;
     }
-    void setTextKept(int row, int column, const QString& text)
-    {
+    void setTextKept(int row, int column, const QString& text) {
         setText(row, column, text);
         cell(row, column).style.numberFormat = QStringLiteral("@");
     }
-    void setNumber(int row, int column, double value)
-    {
+    void setNumber(int row, int column, double value) {
         Cell& c = cell(row, column);
         c.kind = CellKind::Number;
         c.number = value;
@@ -89,35 +85,40 @@ public:
 
     // Properties of one cell; a cell that gets only properties stays blank but keeps them
     // (a border under an empty cell is drawn).
-    void setFontName(int row, int column, const QString& name) { cell(row, column).style.fontName = name; }
+    void setFontName(int row, int column, const QString& name) {
+        cell(row, column).style.fontName = name;
+    }
     void setFontSize(int row, int column, double size) { cell(row, column).style.fontSize = size; }
     void setBold(int row, int column, bool bold) { cell(row, column).style.bold = bold; }
     void setFontColour(int row, int column, int rgb) { cell(row, column).style.fontColour = rgb; }
     void setFillColour(int row, int column, int rgb) { cell(row, column).style.fillColour = rgb; }
-    void setNumberFormat(int row, int column, const QString& format)
-    {
+    void setNumberFormat(int row, int column, const QString& format) {
         cell(row, column).style.numberFormat = format;
     }
     void setAlignment(int row, int column, HAlign align) { cell(row, column).style.align = align; }
-    void setBottomBorder(int row, int column, BorderStyle style)
-    {
+    void setBottomBorder(int row, int column, BorderStyle style) {
         cell(row, column).style.bottom = style;
     }
-    void setTopBorder(int row, int column, BorderStyle style) { cell(row, column).style.top = style; }
-    void setLeftBorder(int row, int column, BorderStyle style) { cell(row, column).style.left = style; }
-    void setRightBorder(int row, int column, BorderStyle style)
-    {
+    void setTopBorder(int row, int column, BorderStyle style) {
+        cell(row, column).style.top = style;
+    }
+    void setLeftBorder(int row, int column, BorderStyle style) {
+        cell(row, column).style.left = style;
+    }
+    void setRightBorder(int row, int column, BorderStyle style) {
         cell(row, column).style.right = style;
     }
 
     // Merges the cells of one row from firstColumn to lastColumn (the same column merges
     // nothing). The first cell's value and look stand for the merged cell.
-    void merge(int row, int firstColumn, int lastColumn)
-    {
-        if (lastColumn < firstColumn) std::swap(firstColumn, lastColumn);
-        if (lastColumn == firstColumn) return;
+    void merge(int row, int firstColumn, int lastColumn) {
+        if (lastColumn < firstColumn)
+            std::swap(firstColumn, lastColumn);
+        if (lastColumn == firstColumn)
+            return;
         for (const Merge& m : m_merges)
-            if (m.row == row && m.firstColumn == firstColumn && m.lastColumn == lastColumn) return;
+            if (m.row == row && m.firstColumn == firstColumn && m.lastColumn == lastColumn)
+                return;
         m_merges.push_back(Merge{row, firstColumn, lastColumn});
     }
     void setColumnWidth(int column, double width) { m_columnWidths[column] = width; }
@@ -132,8 +133,7 @@ public:
         int lastColumn = 0;
     };
     const std::map<std::pair<int, int>, Cell>& cells() const { return m_cells; }
-    Cell at(int row, int column) const
-    {
+    Cell at(int row, int column) const {
         const auto it = m_cells.find({row, column});
         return it == m_cells.end() ? Cell{} : it->second;
     }
@@ -143,18 +143,17 @@ public:
     std::pair<int, int> selected() const { return m_selected; }
 
     // Column letters to number and back: "A" 1, "Z" 26, "AA" 27. Anything not a letter gives 0.
-    static int ColumnNumber(const QString& letters)
-    {
+    static int ColumnNumber(const QString& letters) {
         int n = 0;
         for (const QChar ch : letters) {
             const char16_t u = ch.toUpper().unicode();
-            if (u < u'A' || u > u'Z') return 0;
+            if (u < u'A' || u > u'Z')
+                return 0;
             n = n * 26 + (u - u'A' + 1);
         }
         return n;
     }
-    static QString ColumnLetters(int column)
-    {
+    static QString ColumnLetters(int column) {
         QString letters;
         while (column > 0) {
             const int d = (column - 1) % 26;
@@ -179,8 +178,7 @@ private:
 // records the path and fails when told to.
 class RecordingWorkbook final : public WorkbookWriter {
 public:
-    SaveResult save(const QString& path) override
-    {
+    SaveResult save(const QString& path) override {
         savedPaths.push_back(path);
         return nextSave;
     }

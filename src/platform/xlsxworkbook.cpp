@@ -1,29 +1,30 @@
 #include "platform/xlsxworkbook.h"
 
+#include <xlsxwriter.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <xlsxwriter.h>
 
 namespace qm::platform {
 
 namespace {
 
-uint8_t LxwBorder(BorderStyle style)
-{
+uint8_t LxwBorder(BorderStyle style) {
     switch (style) {
-    case BorderStyle::Thin: return LXW_BORDER_THIN;
-    case BorderStyle::Double: return LXW_BORDER_DOUBLE;
-    case BorderStyle::None: break;
+        case BorderStyle::Thin:
+            return LXW_BORDER_THIN;
+        case BorderStyle::Double:
+            return LXW_BORDER_DOUBLE;
+        case BorderStyle::None:
+            break;
     }
     return LXW_BORDER_NONE;
 }
 
-lxw_color_t LxwColour(int rgb)
-{
+lxw_color_t LxwColour(int rgb) {
     // libxlsxwriter reads 0 as "no colour"; black has its own value.
     const lxw_color_t colour = lxw_color_t(rgb) & 0xFFFFFF;
     return colour == 0 ? lxw_color_t(LXW_COLOR_BLACK) : colour;
@@ -34,17 +35,21 @@ class Formats {
 public:
     explicit Formats(lxw_workbook* workbook) : m_workbook(workbook) {}
 
-    lxw_format* of(const CellStyle& style)
-    {
-        if (style == CellStyle{}) return nullptr;
+    lxw_format* of(const CellStyle& style) {
+        if (style == CellStyle{})
+            return nullptr;
         for (const auto& [known, format] : m_known)
-            if (known == style) return format;
+            if (known == style)
+                return format;
         lxw_format* format = workbook_add_format(m_workbook);
         if (!style.fontName.isEmpty())
             format_set_font_name(format, style.fontName.toUtf8().constData());
-        if (style.fontSize > 0) format_set_font_size(format, style.fontSize);
-        if (style.bold) format_set_bold(format);
-        if (style.fontColour >= 0) format_set_font_color(format, LxwColour(style.fontColour));
+        if (style.fontSize > 0)
+            format_set_font_size(format, style.fontSize);
+        if (style.bold)
+            format_set_bold(format);
+        if (style.fontColour >= 0)
+            format_set_font_color(format, LxwColour(style.fontColour));
         if (style.fillColour >= 0) {
             format_set_pattern(format, LXW_PATTERN_SOLID);
             format_set_bg_color(format, LxwColour(style.fillColour));
@@ -52,15 +57,26 @@ public:
         if (!style.numberFormat.isEmpty())
             format_set_num_format(format, style.numberFormat.toUtf8().constData());
         switch (style.align) {
-        case HAlign::Left: format_set_align(format, LXW_ALIGN_LEFT); break;
-        case HAlign::Centre: format_set_align(format, LXW_ALIGN_CENTER); break;
-        case HAlign::Right: format_set_align(format, LXW_ALIGN_RIGHT); break;
-        case HAlign::General: break;
+            case HAlign::Left:
+                format_set_align(format, LXW_ALIGN_LEFT);
+                break;
+            case HAlign::Centre:
+                format_set_align(format, LXW_ALIGN_CENTER);
+                break;
+            case HAlign::Right:
+                format_set_align(format, LXW_ALIGN_RIGHT);
+                break;
+            case HAlign::General:
+                break;
         }
-        if (style.top != BorderStyle::None) format_set_top(format, LxwBorder(style.top));
-        if (style.bottom != BorderStyle::None) format_set_bottom(format, LxwBorder(style.bottom));
-        if (style.left != BorderStyle::None) format_set_left(format, LxwBorder(style.left));
-        if (style.right != BorderStyle::None) format_set_right(format, LxwBorder(style.right));
+        if (style.top != BorderStyle::None)
+            format_set_top(format, LxwBorder(style.top));
+        if (style.bottom != BorderStyle::None)
+            format_set_bottom(format, LxwBorder(style.bottom));
+        if (style.left != BorderStyle::None)
+            format_set_left(format, LxwBorder(style.left));
+        if (style.right != BorderStyle::None)
+            format_set_right(format, LxwBorder(style.right));
         m_known.emplace_back(style, format);
         return format;
     }
@@ -70,15 +86,13 @@ private:
     std::vector<std::pair<CellStyle, lxw_format*>> m_known;
 };
 
-bool IsRefusal(lxw_error error)
-{
+bool IsRefusal(lxw_error error) {
     return error == LXW_ERROR_CREATING_XLSX_FILE;
 }
 
 }  // namespace
 
-SaveResult XlsxWorkbook::save(const QString& path)
-{
+SaveResult XlsxWorkbook::save(const QString& path) {
     SaveResult result;
     const QFileInfo target(path);
     if (target.fileName().isEmpty() || target.isDir()) {
@@ -90,8 +104,8 @@ SaveResult XlsxWorkbook::save(const QString& path)
 
     // A unique name beside the target proves the folder can be written and keeps the rename
     // on one file system.
-    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".~%1.XXXXXX.tmp")
-                                                       .arg(target.completeBaseName())));
+    QTemporaryFile temporary(
+        QDir(folder).filePath(QStringLiteral(".~%1.XXXXXX.tmp").arg(target.completeBaseName())));
     if (!temporary.open()) {
         result.failure = SaveFailure::Refused;
         result.description = temporary.errorString();
@@ -114,7 +128,8 @@ SaveResult XlsxWorkbook::save(const QString& path)
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     Formats formats(workbook);
 
-    if (landscape()) worksheet_set_landscape(sheet);
+    if (landscape())
+        worksheet_set_landscape(sheet);
     for (const auto& [column, width] : columnWidths())
         worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
 
@@ -122,7 +137,8 @@ SaveResult XlsxWorkbook::save(const QString& path)
     // keep the merged look.
     auto coveredByMerge = [this](int row, int column) {
         for (const Merge& m : merges())
-            if (m.row == row && column > m.firstColumn && column <= m.lastColumn) return true;
+            if (m.row == row && column > m.firstColumn && column <= m.lastColumn)
+                return true;
         return false;
     };
     for (const Merge& m : merges()) {
@@ -133,19 +149,23 @@ SaveResult XlsxWorkbook::save(const QString& path)
     }
     for (const auto& [position, cell] : cells()) {
         const auto [row, column] = position;
-        if (row < 1 || column < 1 || coveredByMerge(row, column)) continue;
+        if (row < 1 || column < 1 || coveredByMerge(row, column))
+            continue;
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t c = lxw_col_t(column - 1);
         lxw_format* format = formats.of(cell.style);
         switch (cell.kind) {
-        case CellKind::Text:
-            worksheet_write_string(sheet, r, c, cell.text.toUtf8().constData(), format);
-            break;
-        case CellKind::Number: worksheet_write_number(sheet, r, c, cell.number, format); break;
-        case CellKind::Empty:
-            // A blank cell is only kept when it has a look of its own (a border, a fill).
-            if (format) worksheet_write_blank(sheet, r, c, format);
-            break;
+            case CellKind::Text:
+                worksheet_write_string(sheet, r, c, cell.text.toUtf8().constData(), format);
+                break;
+            case CellKind::Number:
+                worksheet_write_number(sheet, r, c, cell.number, format);
+                break;
+            case CellKind::Empty:
+                // A blank cell is only kept when it has a look of its own (a border, a fill).
+                if (format)
+                    worksheet_write_blank(sheet, r, c, format);
+                break;
         }
     }
     const auto [selectedRow, selectedColumn] = selected();

@@ -16,29 +16,28 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
 // The extension a file of the kind is given.
-QString KindExtension(const AppState& state, const QString& kind)
-{
+QString KindExtension(const AppState& state, const QString& kind) {
     if (kind == QLatin1String("EXCEL") || state.settings.StatementOutput == QLatin1String("Excel"))
         return QStringLiteral(".XLSX");
-    if (kind == QLatin1String("CSV")) return QStringLiteral(".csv");
-    if (kind == QLatin1String("XML")) return QStringLiteral(".XML");
+    if (kind == QLatin1String("CSV"))
+        return QStringLiteral(".csv");
+    if (kind == QLatin1String("XML"))
+        return QStringLiteral(".XML");
     return QString();
 }
 
-QString CutAtFirstDot(const QString& name)
-{
+QString CutAtFirstDot(const QString& name) {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
 }
 
-QString WithExtension(const QString& name, const QString& extension)
-{
-    if (name.endsWith(extension, Qt::CaseInsensitive)) return name;
+QString WithExtension(const QString& name, const QString& extension) {
+    if (name.endsWith(extension, Qt::CaseInsensitive))
+        return name;
     return name + extension;
 }
 
-QString CreatedNotice(const QString& prefix, const QString& fileName, const QString& folder)
-{
+QString CreatedNotice(const QString& prefix, const QString& fileName, const QString& folder) {
     return prefix + QStringLiteral(" file has been created as follows:") + CrLf + CrLf +
            QStringLiteral("File Name   ") + fileName + CrLf + CrLf +
            QStringLiteral("Folder         ") + folder + CrLf + CrLf;
@@ -47,23 +46,25 @@ QString CreatedNotice(const QString& prefix, const QString& fileName, const QStr
 }  // namespace
 
 bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& clock,
-                      const QString& kind, const QString& periodTo)
-{
+                      const QString& kind, const QString& periodTo) {
     const QString extension = KindExtension(state, kind);
     QString name = CutAtFirstDot(state.OutputFileName);
-    if (!name.isEmpty()) name = WithExtension(name, extension);
+    if (!name.isEmpty())
+        name = WithExtension(name, extension);
 
     const platform::Button answer = ui.message(
         QStringLiteral("Please ensure that the ") + kind +
             QStringLiteral(" file you select is not open at present") + CrLf +
             QString(30, QLatin1Char(' ')) + QStringLiteral("Click OK to continue"),
         QStringLiteral("Output File"), platform::Icon::None, platform::Buttons::OkCancel);
-    if (answer != platform::Button::Ok) return false;
+    if (answer != platform::Button::Ok)
+        return false;
 
     platform::FileRequest request;
     if (!state.OutputFolder.isEmpty() && CanWriteToFolder(state.OutputFolder))
         request.initialFolder = state.OutputFolder;
-    if (!name.isEmpty()) request.initialFile = state.OutputFolder + name;
+    if (!name.isEmpty())
+        request.initialFile = state.OutputFolder + name;
     const QString allFiles = QStringLiteral("|All files (*.*)|*.*");
     if (kind == QLatin1String("EXCEL")) {
         state.OutputIsWorkbook = true;
@@ -72,9 +73,10 @@ bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& 
         // Every workbook is written as an xlsx file, so that is what the dialog shows.
         request.filter = QStringLiteral("Excel files (*.XLSX)|*.XLSX") + allFiles;
         request.defaultExtension = QStringLiteral(".XLSX");
-        request.initialFile = state.settings.StatementOutput == QLatin1String("Excel")
-                                  ? QStringLiteral("Browse and click Save")
-                                  : MakeXmlFileName(state.settings, clock) + request.defaultExtension;
+        request.initialFile =
+            state.settings.StatementOutput == QLatin1String("Excel")
+                ? QStringLiteral("Browse and click Save")
+                : MakeXmlFileName(state.settings, clock) + request.defaultExtension;
     } else if (kind == QLatin1String("CSV")) {
         state.FieldSeparator = QStringLiteral("\t");
         state.OutputIsWorkbook = false;
@@ -93,7 +95,8 @@ bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& 
     }
 
     const std::optional<QString> chosen = ui.chooseSaveFile(request);
-    if (!chosen || chosen->isEmpty()) return false;
+    if (!chosen || chosen->isEmpty())
+        return false;
 
     QString folder = state.OutputFolder;
     QString fileName = *chosen;
@@ -103,8 +106,8 @@ bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& 
         state.company.CompanyName.left(8).toUpper() == QLatin1String("HARTWELL")) {
         QString date = periodTo;
         date.replace(QLatin1Char('/'), QLatin1Char('-'));
-        fileName = QStringLiteral("Hartwells Butchery FV 100281 WE ") + date +
-                   QStringLiteral(".xlsx");
+        fileName =
+            QStringLiteral("Hartwells Butchery FV 100281 WE ") + date + QStringLiteral(".xlsx");
     }
     fileName = WithExtension(CutAtFirstDot(fileName), extension);
 
@@ -114,15 +117,14 @@ bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& 
 }
 
 bool ChooseWorkbookFile(AppState& state, platform::Ui& ui, const platform::Clock& clock,
-                        const QString& periodTo)
-{
+                        const QString& periodTo) {
     state.OutputKind = QStringLiteral("EXCEL");
     bool chosen = ChooseOutputFile(state, ui, clock, state.OutputKind, periodTo);
     if (chosen && FileExists(state.OutputFolder + state.OutputFileName)) {
-        chosen = ui.message(QStringLiteral("This file already exists, do you want to replace it?") +
-                                CrLf,
-                            QStringLiteral("File exists"), platform::Icon::None,
-                            platform::Buttons::YesNo) == platform::Button::Yes;
+        chosen = ui.message(
+                     QStringLiteral("This file already exists, do you want to replace it?") + CrLf,
+                     QStringLiteral("File exists"), platform::Icon::None,
+                     platform::Buttons::YesNo) == platform::Button::Yes;
     }
     if (!chosen) {
         state.OutputKind.clear();
@@ -134,13 +136,13 @@ bool ChooseWorkbookFile(AppState& state, platform::Ui& ui, const platform::Clock
 }
 
 void ShowOutputNotices(AppState& state, platform::Ui& ui, platform::Progress& progress,
-                       RunOutputs* outputs, const RunEnd& end)
-{
+                       RunOutputs* outputs, const RunEnd& end) {
     // The body font of the statement layout is the user's setting and is left as it is.
-    if (progress.isShown()) progress.close();
+    if (progress.isShown())
+        progress.close();
 
-    const bool printerOutput = state.settings.PrintToPrinter != 0 ||
-                               state.settings.XMPrintToPrinter != 0;
+    const bool printerOutput =
+        state.settings.PrintToPrinter != 0 || state.settings.XMPrintToPrinter != 0;
     if (outputs && outputs->PrinterOpen() && printerOutput && end.LinesOutput)
         outputs->EndPrinterDocument();
 
@@ -174,33 +176,34 @@ void ShowOutputNotices(AppState& state, platform::Ui& ui, platform::Progress& pr
     }
 }
 
-bool CanWriteToFolder(const QString& folder, int* errorNumber)
-{
-    if (errorNumber) *errorNumber = 0;
+bool CanWriteToFolder(const QString& folder, int* errorNumber) {
+    if (errorNumber)
+        *errorNumber = 0;
     // A fresh unique name: a user's own file in the folder is never opened or removed.
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".quillmere-write-check-XXXXXX")));
     if (folder.isEmpty() || !probe.open()) {
-        if (errorNumber) *errorNumber = folder.isEmpty() ? QFileDevice::OpenError : probe.error();
+        if (errorNumber)
+            *errorNumber = folder.isEmpty() ? QFileDevice::OpenError : probe.error();
         return false;
     }
     probe.close();
     if (!probe.remove()) {
-        if (errorNumber) *errorNumber = probe.error();
+        if (errorNumber)
+            *errorNumber = probe.error();
         return false;
     }
     return true;
 }
 
-void SplitPath(const QString& path, QString& folder, QString& fileName)
-{
+void SplitPath(const QString& path, QString& folder, QString& fileName) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) return;
+    if (slash < 0)
+        return;
     folder = path.left(slash + 1);
     fileName = path.mid(slash + 1);
 }
 
-QString MakeXmlFileName(const Settings& settings, const platform::Clock& clock)
-{
+QString MakeXmlFileName(const Settings& settings, const platform::Clock& clock) {
     const QString prefix = settings.XMLRunMode == QLatin1String("Live")
                                ? QStringLiteral("INV_LIVE_")
                                : QStringLiteral("INV_TEST_");

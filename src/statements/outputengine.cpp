@@ -27,14 +27,12 @@ double AmountValue(Money amount) {
 ExcelRunSettings::ExcelRunSettings(Settings& settings)
     : m_settings(settings),
       m_printCardName(settings.PrintCardName),
-      m_xmPrintToPrinter(settings.XMPrintToPrinter)
-{
+      m_xmPrintToPrinter(settings.XMPrintToPrinter) {
     m_settings.PrintCardName = false;
     m_settings.XMPrintToPrinter = 0;
 }
 
-ExcelRunSettings::~ExcelRunSettings()
-{
+ExcelRunSettings::~ExcelRunSettings() {
     m_settings.PrintCardName = m_printCardName;
     m_settings.XMPrintToPrinter = m_xmPrintToPrinter;
 }

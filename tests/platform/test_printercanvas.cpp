@@ -3,11 +3,11 @@
 #include "shell/settings.h"
 #include "statements/layout.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <map>
 
 using qm::platform::ArialAverageCharWidthEm;
@@ -19,8 +19,7 @@ namespace {
 constexpr double MarginPoints = 12.0;  // the PDF page's unprinted edge
 
 std::unique_ptr<QtPrinterCanvas> OpenPdf(const QString& path,
-                                         QPageSize::PageSizeId paper = QPageSize::A4)
-{
+                                         QPageSize::PageSizeId paper = QPageSize::A4) {
     QString error;
     auto canvas = QtPrinterCanvas::openPdf(path, &error, paper);
     EXPECT_TRUE(canvas) << error.toStdString();
@@ -33,32 +32,32 @@ struct Word {
 };
 
 // Every word of the PDF with its box in points, read back by pdftotext.
-std::multimap<QString, Word> Words(const QString& pdf)
-{
+std::multimap<QString, Word> Words(const QString& pdf) {
     bool ok = false;
     const QString html = RunTool(QStringLiteral("pdftotext"),
                                  {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &ok);
     EXPECT_TRUE(ok) << html.toStdString();
     std::multimap<QString, Word> words;
     static const QRegularExpression pageRe(QStringLiteral("<page "));
-    static const QRegularExpression wordRe(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    static const QRegularExpression wordRe(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     int page = 0;
     for (const QString& line : html.split(QLatin1Char('\n'))) {
-        if (line.contains(pageRe)) ++page;
+        if (line.contains(pageRe))
+            ++page;
         const auto m = wordRe.match(line);
         if (m.hasMatch())
-            words.emplace(m.captured(5), Word{m.captured(1).toDouble(), m.captured(2).toDouble(),
-                                              m.captured(3).toDouble(), m.captured(4).toDouble(),
-                                              page});
+            words.emplace(m.captured(5),
+                          Word{m.captured(1).toDouble(), m.captured(2).toDouble(),
+                               m.captured(3).toDouble(), m.captured(4).toDouble(), page});
     }
     return words;
 }
 
 }  // namespace
 
-TEST(QtPrinterCanvas, TabColumnIsArialsAverageCharacterWidthAtEverySize)
-{
+TEST(QtPrinterCanvas, TabColumnIsArialsAverageCharacterWidthAtEverySize) {
     QTemporaryDir dir;
     auto canvas = OpenPdf(dir.filePath(QStringLiteral("t.pdf")));
     ASSERT_TRUE(canvas);
@@ -74,8 +73,7 @@ TEST(QtPrinterCanvas, TabColumnIsArialsAverageCharacterWidthAtEverySize)
     EXPECT_EQ(canvas->columnX(11), qRound(10 * 9 * 20 * ArialAverageCharWidthEm));
 }
 
-TEST(QtPrinterCanvas, ArialStandInKeepsArialsGlyphWidths)
-{
+TEST(QtPrinterCanvas, ArialStandInKeepsArialsGlyphWidths) {
     QTemporaryDir dir;
     auto canvas = OpenPdf(dir.filePath(QStringLiteral("t.pdf")));
     ASSERT_TRUE(canvas);
@@ -91,8 +89,7 @@ TEST(QtPrinterCanvas, ArialStandInKeepsArialsGlyphWidths)
     EXPECT_DOUBLE_EQ(canvas->fontSize(), 9.0);
 }
 
-TEST(QtPrinterCanvas, PdfHasThePaperSizeAndTextAtItsColumns)
-{
+TEST(QtPrinterCanvas, PdfHasThePaperSizeAndTextAtItsColumns) {
     struct Case {
         QPageSize::PageSizeId paper;
         const char* size;
@@ -122,7 +119,8 @@ TEST(QtPrinterCanvas, PdfHasThePaperSizeAndTextAtItsColumns)
         bool ok = false;
         const QString info = RunTool(QStringLiteral("pdfinfo"), {path}, &ok);
         ASSERT_TRUE(ok) << info.toStdString();
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +2\\n")))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +2\\n"))))
+            << info.toStdString();
         EXPECT_TRUE(info.contains(QString::fromLatin1(c.size))) << info.toStdString();
 
         const QString layout = RunTool(QStringLiteral("pdftotext"),
@@ -137,9 +135,9 @@ TEST(QtPrinterCanvas, PdfHasThePaperSizeAndTextAtItsColumns)
             int column;
             int page;
         };
-        for (const Expect& e : {Expect{"DATE", 3, 1}, Expect{"CHARGES", 43, 1},
-                                Expect{"REMIT", 128, 1}, Expect{"Second", 3, 1},
-                                Expect{"Following", 10, 2}}) {
+        for (const Expect& e :
+             {Expect{"DATE", 3, 1}, Expect{"CHARGES", 43, 1}, Expect{"REMIT", 128, 1},
+              Expect{"Second", 3, 1}, Expect{"Following", 10, 2}}) {
             const auto it = words.find(QString::fromLatin1(e.word));
             ASSERT_NE(it, words.end()) << e.word;
             EXPECT_NEAR(it->second.xMin, MarginPoints + (e.column - 1) * column, 0.8) << e.word;
@@ -156,8 +154,7 @@ TEST(QtPrinterCanvas, PdfHasThePaperSizeAndTextAtItsColumns)
     }
 }
 
-TEST(QtPrinterCanvas, PdfIsWrittenWholeWhenTheDocumentEnds)
-{
+TEST(QtPrinterCanvas, PdfIsWrittenWholeWhenTheDocumentEnds) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.pdf"));
     {
@@ -185,8 +182,7 @@ TEST(QtPrinterCanvas, PdfIsWrittenWholeWhenTheDocumentEnds)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST(QtPrinterCanvas, EmptyDocumentWritesNoFileAndUnwritablePathIsRefused)
-{
+TEST(QtPrinterCanvas, EmptyDocumentWritesNoFileAndUnwritablePathIsRefused) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("empty.pdf"));
     auto canvas = OpenPdf(path);
@@ -196,8 +192,8 @@ TEST(QtPrinterCanvas, EmptyDocumentWritesNoFileAndUnwritablePathIsRefused)
     EXPECT_FALSE(QFile::exists(path));
 
     QString error;
-    EXPECT_FALSE(QtPrinterCanvas::openPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf")),
-                                          &error));
+    EXPECT_FALSE(
+        QtPrinterCanvas::openPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf")), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QtPrinterCanvas::openPrinter(QStringLiteral("No Such Printer 42"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("No Such Printer 42")));
@@ -205,8 +201,7 @@ TEST(QtPrinterCanvas, EmptyDocumentWritesNoFileAndUnwritablePathIsRefused)
 
 // Every statement format's columns, at its body font, end inside the printable width of A4
 // and Letter portrait, and so do the 10800-twip heading boxes drawn 500 twips in.
-TEST(QtPrinterCanvas, EveryStatementFormatFitsA4AndLetterPortrait)
-{
+TEST(QtPrinterCanvas, EveryStatementFormatFitsA4AndLetterPortrait) {
     for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
         QTemporaryDir dir;
         auto canvas = OpenPdf(dir.filePath(QStringLiteral("fit.pdf")), paper);
@@ -215,7 +210,8 @@ TEST(QtPrinterCanvas, EveryStatementFormatFitsA4AndLetterPortrait)
         EXPECT_GE(width, 500 + 10800);
         for (int format = 1; format <= 5; ++format) {
             for (const bool orderAndInvoice : {false, true}) {
-                if (orderAndInvoice && format != 5) continue;
+                if (orderAndInvoice && format != 5)
+                    continue;
                 qm::Settings s;
                 qm::ResetLayout(s, format);
                 if (format == 5 && orderAndInvoice) {
@@ -233,7 +229,8 @@ TEST(QtPrinterCanvas, EveryStatementFormatFitsA4AndLetterPortrait)
                                                 canvas->textWidth(QStringLiteral(" Cr")));
                 }
                 if (remittance) {
-                    right = std::max(right, canvas->columnX(s.Debit2Tab) + canvas->textWidth(amount));
+                    right =
+                        std::max(right, canvas->columnX(s.Debit2Tab) + canvas->textWidth(amount));
                     right = std::max(right, canvas->columnX(s.PageNbrLeft) +
                                                 canvas->textWidth(QStringLiteral("Page 999")));
                 }
@@ -244,8 +241,7 @@ TEST(QtPrinterCanvas, EveryStatementFormatFitsA4AndLetterPortrait)
 }
 
 // A sample page to look at: set QM_SAMPLE_PDF to a path to keep it.
-TEST(QtPrinterCanvas, SamplePage)
-{
+TEST(QtPrinterCanvas, SamplePage) {
     QTemporaryDir dir;
     const QString keep = qEnvironmentVariable("QM_SAMPLE_PDF");
     const QString path = keep.isEmpty() ? dir.filePath(QStringLiteral("sample.pdf")) : keep;
@@ -265,10 +261,13 @@ TEST(QtPrinterCanvas, SamplePage)
     canvas->drawBox(500, top, 10800, 500, 3);
     canvas->setCurrentY(top + 100);
     canvas->setBold(true);
-    for (const auto& [column, text] : std::vector<std::pair<int, QString>>{
-             {10, QStringLiteral("DATE")}, {25, QStringLiteral("REF")},
-             {40, QStringLiteral("DESCRIPTION")}, {65, QStringLiteral("CHARGES")},
-             {86, QStringLiteral("CREDITS")}, {104, QStringLiteral("BALANCE")}}) {
+    for (const auto& [column, text] :
+         std::vector<std::pair<int, QString>>{{10, QStringLiteral("DATE")},
+                                              {25, QStringLiteral("REF")},
+                                              {40, QStringLiteral("DESCRIPTION")},
+                                              {65, QStringLiteral("CHARGES")},
+                                              {86, QStringLiteral("CREDITS")},
+                                              {104, QStringLiteral("BALANCE")}}) {
         canvas->setCurrentX(500 + canvas->columnX(column));
         canvas->print(text);
     }
@@ -284,8 +283,8 @@ TEST(QtPrinterCanvas, SamplePage)
         canvas->endLine();
     }
     const int k = 82;
-    canvas->drawLine(40 * k - 100, canvas->currentY() + 80, 111 * k + 1700,
-                     canvas->currentY() + 80, 3);
+    canvas->drawLine(40 * k - 100, canvas->currentY() + 80, 111 * k + 1700, canvas->currentY() + 80,
+                     3);
     canvas->endLine();
     canvas->printAt(40, QStringLiteral("Store Subtotal"));
     canvas->printAt(107, QStringLiteral("  12,345.00"));

@@ -5,16 +5,15 @@
 #include "fakes/fakeui.h"
 #include "shell/appstate.h"
 
+#include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using qm::testing::RunTool;
 
 // A printed report header through the printer choice "PDF <path>", the Qt canvas and the end
 // of the document, read back from the PDF file.
-TEST(ReportPdf, HeaderPrintedIntoTheChosenPdfFile)
-{
+TEST(ReportPdf, HeaderPrintedIntoTheChosenPdfFile) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
     qm::AppState state;
@@ -46,12 +45,13 @@ TEST(ReportPdf, HeaderPrintedIntoTheChosenPdfFile)
     ASSERT_TRUE(ok) << text.toStdString();
     QStringList lines;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty()) lines << line.trimmed();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Quillmere Foods Ltd"),
-                                  QStringLiteral("12 Harbour Road"),
-                                  QStringLiteral("Phone: 03 555 0101 Fax: 03 555 0102"),
-                                  QStringLiteral("Electronic Invoices (xml) - Fresh Choice"),
-                                  QStringLiteral("01/03/2025 to 31/03/2025")}))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("Quillmere Foods Ltd"), QStringLiteral("12 Harbour Road"),
+                           QStringLiteral("Phone: 03 555 0101 Fax: 03 555 0102"),
+                           QStringLiteral("Electronic Invoices (xml) - Fresh Choice"),
+                           QStringLiteral("01/03/2025 to 31/03/2025")}))
         << text.toStdString();
 
     // Centred: each line's middle is the middle of the page (A4, 595 points wide).

@@ -7,14 +7,14 @@
 #include "fakes/fakeui.h"
 #include "shell/appstate.h"
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using qm::platform::BorderStyle;
 using qm::platform::HAlign;
@@ -48,8 +48,7 @@ print(json.dumps({'cells': cells, 'merged': sorted(str(r) for r in ws.merged_cel
                   'selection': ws.sheet_view.selection[0].activeCell}))
 )PY";
 
-QJsonObject ReadWorkbook(const QString& path)
-{
+QJsonObject ReadWorkbook(const QString& path) {
     bool ok = false;
     const QString out = RunTool(QStringLiteral("/usr/bin/python3"),
                                 {QStringLiteral("-c"), QString::fromLatin1(ReadBack), path}, &ok);
@@ -57,21 +56,21 @@ QJsonObject ReadWorkbook(const QString& path)
     return QJsonDocument::fromJson(out.toUtf8()).object();
 }
 
-QJsonObject CellOf(const QJsonObject& book, const char* coordinate)
-{
-    return book.value(QStringLiteral("cells")).toObject().value(QLatin1String(coordinate)).toObject();
+QJsonObject CellOf(const QJsonObject& book, const char* coordinate) {
+    return book.value(QStringLiteral("cells"))
+        .toObject()
+        .value(QLatin1String(coordinate))
+        .toObject();
 }
 
-QByteArray Contents(const QString& path)
-{
+QByteArray Contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
 
-TEST(XlsxWorkbook, CellsMergesFontsFormatsAndBordersReadBack)
-{
+TEST(XlsxWorkbook, CellsMergesFontsFormatsAndBordersReadBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
     XlsxWorkbook book;
@@ -115,8 +114,10 @@ TEST(XlsxWorkbook, CellsMergesFontsFormatsAndBordersReadBack)
         EXPECT_EQ(c.value(QStringLiteral("type")).toString(), QStringLiteral("s")) << text;
         EXPECT_EQ(c.value(QStringLiteral("format")).toString(), QStringLiteral("@")) << text;
     }
-    EXPECT_EQ(CellOf(read, "A3").value(QStringLiteral("value")).toString(), QStringLiteral("05/03/2025"));
-    EXPECT_EQ(CellOf(read, "B3").value(QStringLiteral("value")).toString(), QStringLiteral("00001234"));
+    EXPECT_EQ(CellOf(read, "A3").value(QStringLiteral("value")).toString(),
+              QStringLiteral("05/03/2025"));
+    EXPECT_EQ(CellOf(read, "B3").value(QStringLiteral("value")).toString(),
+              QStringLiteral("00001234"));
     const QJsonObject c3 = CellOf(read, "C3");
     EXPECT_EQ(c3.value(QStringLiteral("type")).toString(), QStringLiteral("n"));
     EXPECT_EQ(c3.value(QStringLiteral("value")).toDouble(), 1234.5);
@@ -132,18 +133,19 @@ TEST(XlsxWorkbook, CellsMergesFontsFormatsAndBordersReadBack)
     EXPECT_EQ(c5.value(QStringLiteral("value")).toDouble(), -0.05);
     EXPECT_EQ(c5.value(QStringLiteral("format")).toString(), QStringLiteral("$#,###,###.##"));
     EXPECT_EQ(c5.value(QStringLiteral("bottom")).toString(), QStringLiteral("double"));
-    EXPECT_EQ(CellOf(read, "A6").value(QStringLiteral("colour")).toString(), QStringLiteral("FF000000"));
+    EXPECT_EQ(CellOf(read, "A6").value(QStringLiteral("colour")).toString(),
+              QStringLiteral("FF000000"));
     const QJsonObject widths = read.value(QStringLiteral("widths")).toObject();
     EXPECT_NEAR(widths.value(QStringLiteral("A")).toDouble(), 12.0, 0.8);
     EXPECT_NEAR(widths.value(QStringLiteral("C")).toDouble(), 30.0, 0.8);
     EXPECT_EQ(read.value(QStringLiteral("landscape")).toString(), QStringLiteral("landscape"));
     EXPECT_EQ(read.value(QStringLiteral("selection")).toString(), QStringLiteral("B7"));
     // Only the workbook is left in the folder.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.xlsx")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("book.xlsx")});
 }
 
-TEST(XlsxWorkbook, ReplacesAnExistingFileWhole)
-{
+TEST(XlsxWorkbook, ReplacesAnExistingFileWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
     {
@@ -158,8 +160,7 @@ TEST(XlsxWorkbook, ReplacesAnExistingFileWhole)
               QStringLiteral("new"));
 }
 
-TEST(XlsxWorkbook, FolderThatCannotBeWrittenIsARefusal)
-{
+TEST(XlsxWorkbook, FolderThatCannotBeWrittenIsARefusal) {
     QTemporaryDir dir;
     XlsxWorkbook book;
     book.setText(1, 1, QStringLiteral("x"));
@@ -172,8 +173,7 @@ TEST(XlsxWorkbook, FolderThatCannotBeWrittenIsARefusal)
 
 // A write that stops short (here the file size limit) leaves the existing file as it was and
 // no temporary file behind.
-TEST(XlsxWorkbook, FailedWriteLeavesTheExistingFileUntouched)
-{
+TEST(XlsxWorkbook, FailedWriteLeavesTheExistingFileUntouched) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
     const QByteArray previous(5000, 'p');
@@ -198,13 +198,13 @@ TEST(XlsxWorkbook, FailedWriteLeavesTheExistingFileUntouched)
 
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(Contents(path), previous);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.xlsx")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("book.xlsx")});
 }
 
 // The statement workbook as the output engine writes it, saved through libxlsxwriter and read
 // back by an independent reader.
-TEST(StatementWorkbook, HeaderLinesAndTotalReadBack)
-{
+TEST(StatementWorkbook, HeaderLinesAndTotalReadBack) {
     QTemporaryDir dir;
     qm::AppState state;
     state.company.CompanyName = QStringLiteral("Quillmere Foods Ltd");
@@ -230,15 +230,17 @@ TEST(StatementWorkbook, HeaderLinesAndTotalReadBack)
 
     const QJsonObject read = ReadWorkbook(dir.filePath(QStringLiteral("March.XLSX")));
     // Rows 1-4: company, two address lines, contact line; 5: period; 6: file name; 8 headings.
-    EXPECT_EQ(read.value(QStringLiteral("merged")).toArray(),
-              (QJsonArray{QStringLiteral("A1:G1"), QStringLiteral("A2:G2"), QStringLiteral("A3:G3"),
-                          QStringLiteral("A4:G4"), QStringLiteral("A5:G5"), QStringLiteral("C6:E6")}));
+    EXPECT_EQ(
+        read.value(QStringLiteral("merged")).toArray(),
+        (QJsonArray{QStringLiteral("A1:G1"), QStringLiteral("A2:G2"), QStringLiteral("A3:G3"),
+                    QStringLiteral("A4:G4"), QStringLiteral("A5:G5"), QStringLiteral("C6:E6")}));
     const QJsonObject a1 = CellOf(read, "A1");
     EXPECT_EQ(a1.value(QStringLiteral("value")).toString(), QStringLiteral("Quillmere Foods Ltd"));
     EXPECT_TRUE(a1.value(QStringLiteral("bold")).toBool());
     EXPECT_EQ(a1.value(QStringLiteral("size")).toDouble(), 12.0);
     EXPECT_EQ(a1.value(QStringLiteral("colour")).toString(), QStringLiteral("FF0000FF"));
-    EXPECT_EQ(CellOf(read, "A3").value(QStringLiteral("value")).toString(), QStringLiteral("Nelson 7010"));
+    EXPECT_EQ(CellOf(read, "A3").value(QStringLiteral("value")).toString(),
+              QStringLiteral("Nelson 7010"));
     EXPECT_EQ(CellOf(read, "A4").value(QStringLiteral("value")).toString(),
               QStringLiteral("Phone: 03 555 0101    Fax: 03 555 0102"));
     EXPECT_EQ(CellOf(read, "A5").value(QStringLiteral("value")).toString(),
@@ -246,12 +248,16 @@ TEST(StatementWorkbook, HeaderLinesAndTotalReadBack)
     EXPECT_EQ(CellOf(read, "C6").value(QStringLiteral("value")).toString(),
               QStringLiteral("File name:  March.XLSX"));
     EXPECT_EQ(CellOf(read, "A8").value(QStringLiteral("value")).toString(), QStringLiteral("Date"));
-    EXPECT_EQ(CellOf(read, "C8").value(QStringLiteral("align")).toString(), QStringLiteral("right"));
-    EXPECT_EQ(CellOf(read, "B8").value(QStringLiteral("bottom")).toString(), QStringLiteral("thin"));
-    EXPECT_EQ(CellOf(read, "A9").value(QStringLiteral("value")).toString(), QStringLiteral("05/03/2025"));
+    EXPECT_EQ(CellOf(read, "C8").value(QStringLiteral("align")).toString(),
+              QStringLiteral("right"));
+    EXPECT_EQ(CellOf(read, "B8").value(QStringLiteral("bottom")).toString(),
+              QStringLiteral("thin"));
+    EXPECT_EQ(CellOf(read, "A9").value(QStringLiteral("value")).toString(),
+              QStringLiteral("05/03/2025"));
     EXPECT_EQ(CellOf(read, "A9").value(QStringLiteral("format")).toString(), QStringLiteral("@"));
     EXPECT_EQ(CellOf(read, "C10").value(QStringLiteral("value")).toDouble(), -34.25);
-    EXPECT_EQ(CellOf(read, "C10").value(QStringLiteral("format")).toString(), QStringLiteral("#,###,###.##"));
+    EXPECT_EQ(CellOf(read, "C10").value(QStringLiteral("format")).toString(),
+              QStringLiteral("#,###,###.##"));
     // One empty row with a border under the amounts, then the total with a double border.
     const QJsonObject c11 = CellOf(read, "C11");
     EXPECT_TRUE(c11.value(QStringLiteral("value")).isNull());
@@ -263,11 +269,11 @@ TEST(StatementWorkbook, HeaderLinesAndTotalReadBack)
     const QJsonObject widths = read.value(QStringLiteral("widths")).toObject();
     for (const char* column : {"A", "B", "C"})
         EXPECT_NEAR(widths.value(QLatin1String(column)).toDouble(), 12.0, 0.8) << column;
-    EXPECT_EQ(ui.written, QStringList{QStringLiteral("EXCEL ") + dir.filePath(QStringLiteral("March.XLSX"))});
+    EXPECT_EQ(ui.written,
+              QStringList{QStringLiteral("EXCEL ") + dir.filePath(QStringLiteral("March.XLSX"))});
 }
 
-TEST(StatementWorkbook, SaveIntoAMissingFolderIsCancelledWithTheMessage)
-{
+TEST(StatementWorkbook, SaveIntoAMissingFolderIsCancelledWithTheMessage) {
     QTemporaryDir dir;
     qm::AppState state;
     qm::testing::FakeUi ui;

@@ -5,10 +5,10 @@
 #include "platform/progress.h"
 #include "shell/appstate.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using qm::platform::Button;
 using qm::platform::Buttons;
@@ -17,13 +17,11 @@ namespace {
 
 const qm::platform::FixedClock Clock(QDateTime(QDate(2025, 3, 5), QTime(9, 4, 7)));
 
-QString Folder(const QTemporaryDir& dir)
-{
+QString Folder(const QTemporaryDir& dir) {
     return dir.path() + QLatin1Char('/');
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
+void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -40,8 +38,7 @@ struct FakeOutputs final : qm::RunOutputs {
     bool PrinterOpen() const override { return printerOpen; }
     void EndPrinterDocument() override { ++printerEnded; }
     bool WorkbookOpen() const override { return workbookOpen; }
-    bool SaveWorkbook(const QString& folder, const QString& fileName) override
-    {
+    bool SaveWorkbook(const QString& folder, const QString& fileName) override {
         saved << folder + fileName;
         workbookOpen = false;
         return saveSucceeds;
@@ -50,8 +47,7 @@ struct FakeOutputs final : qm::RunOutputs {
 
 }  // namespace
 
-TEST(ChooseOutputFile, GivesTheChosenNameTheKindsExtension)
-{
+TEST(ChooseOutputFile, GivesTheChosenNameTheKindsExtension) {
     struct Case {
         QString kind;
         QString statementOutput;
@@ -76,12 +72,12 @@ TEST(ChooseOutputFile, GivesTheChosenNameTheKindsExtension)
         ui.files.push_back(dir.filePath(c.chosen));
         ASSERT_TRUE(qm::ChooseOutputFile(state, ui, Clock, c.kind)) << c.chosen.toStdString();
         EXPECT_EQ(state.OutputFolder, Folder(dir));
-        EXPECT_EQ(state.OutputFileName, c.stored) << c.kind.toStdString() << " " << c.chosen.toStdString();
+        EXPECT_EQ(state.OutputFileName, c.stored)
+            << c.kind.toStdString() << " " << c.chosen.toStdString();
     }
 }
 
-TEST(ChooseOutputFile, AsksFirstThenOffersTheRememberedFile)
-{
+TEST(ChooseOutputFile, AsksFirstThenOffersTheRememberedFile) {
     QTemporaryDir dir;
     qm::AppState state;
     state.OutputFolder = Folder(dir);
@@ -92,25 +88,27 @@ TEST(ChooseOutputFile, AsksFirstThenOffersTheRememberedFile)
 
     ASSERT_EQ(ui.shown.size(), 2u);
     const auto& message = ui.shown[0].message;
-    EXPECT_EQ(message.text, QStringLiteral("Please ensure that the CSV file you select is not open "
-                                           "at present\r\n                              Click OK to "
-                                           "continue"));
+    EXPECT_EQ(message.text,
+              QStringLiteral("Please ensure that the CSV file you select is not open "
+                             "at present\r\n                              Click OK to "
+                             "continue"));
     EXPECT_EQ(message.title, QStringLiteral("Output File"));
     EXPECT_EQ(message.buttons, Buttons::OkCancel);
     const auto& file = ui.shown[1].file;
     EXPECT_EQ(ui.shown[1].kind, QStringLiteral("save"));
     EXPECT_EQ(file.initialFolder, Folder(dir));
     EXPECT_EQ(file.initialFile, Folder(dir) + QStringLiteral("listing.csv"));
-    EXPECT_EQ(file.filter, QStringLiteral("Comma separated files (*.CSV)|*.CSV|All files (*.*)|*.*"));
+    EXPECT_EQ(file.filter,
+              QStringLiteral("Comma separated files (*.CSV)|*.CSV|All files (*.*)|*.*"));
     EXPECT_TRUE(file.confirmOverwrite);
     EXPECT_EQ(state.FieldSeparator, QStringLiteral("\t"));
     EXPECT_FALSE(state.OutputIsWorkbook);
 }
 
-TEST(ChooseOutputFile, WorkbookDialogOffersXlsxFilesAndAProposedName)
-{
+TEST(ChooseOutputFile, WorkbookDialogOffersXlsxFilesAndAProposedName) {
     for (const int excelVersion : {2003, 2007}) {
-        for (const QString& statementOutput : {QStringLiteral("Printer"), QStringLiteral("Excel")}) {
+        for (const QString& statementOutput :
+             {QStringLiteral("Printer"), QStringLiteral("Excel")}) {
             qm::AppState state;
             state.ExcelVersion = excelVersion;
             state.settings.StatementOutput = statementOutput;
@@ -119,7 +117,8 @@ TEST(ChooseOutputFile, WorkbookDialogOffersXlsxFilesAndAProposedName)
             qm::testing::FakeUi ui;
             EXPECT_FALSE(qm::ChooseOutputFile(state, ui, Clock, QStringLiteral("EXCEL")));
             const auto& file = ui.shown.at(1).file;
-            EXPECT_EQ(file.filter, QStringLiteral("Excel files (*.XLSX)|*.XLSX|All files (*.*)|*.*"));
+            EXPECT_EQ(file.filter,
+                      QStringLiteral("Excel files (*.XLSX)|*.XLSX|All files (*.*)|*.*"));
             EXPECT_EQ(file.defaultExtension, QStringLiteral(".XLSX"));
             EXPECT_EQ(file.initialFile, statementOutput == QLatin1String("Excel")
                                             ? QStringLiteral("Browse and click Save")
@@ -133,14 +132,14 @@ TEST(ChooseOutputFile, WorkbookDialogOffersXlsxFilesAndAProposedName)
     }
 }
 
-TEST(ChooseOutputFile, CancelLeavesTheRememberedFile)
-{
+TEST(ChooseOutputFile, CancelLeavesTheRememberedFile) {
     for (const bool atMessage : {true, false}) {
         qm::AppState state;
         state.OutputFolder = QStringLiteral("/data/");
         state.OutputFileName = QStringLiteral("old.XML");
         qm::testing::FakeUi ui;
-        if (atMessage) ui.buttons.push_back(Button::Cancel);
+        if (atMessage)
+            ui.buttons.push_back(Button::Cancel);
         EXPECT_FALSE(qm::ChooseOutputFile(state, ui, Clock, QStringLiteral("XML")));
         EXPECT_EQ(ui.shown.size(), atMessage ? 1u : 2u);
         EXPECT_EQ(state.OutputFolder, QStringLiteral("/data/"));
@@ -148,8 +147,7 @@ TEST(ChooseOutputFile, CancelLeavesTheRememberedFile)
     }
 }
 
-TEST(ChooseOutputFile, ClientWorkbookIsNamedAfterThePeriodEnd)
-{
+TEST(ChooseOutputFile, ClientWorkbookIsNamedAfterThePeriodEnd) {
     QTemporaryDir dir;
     qm::AppState state;
     state.settings.StatementOutput = QStringLiteral("Excel");
@@ -162,8 +160,7 @@ TEST(ChooseOutputFile, ClientWorkbookIsNamedAfterThePeriodEnd)
               QStringLiteral("Hartwells Butchery FV 100281 WE 31-03-2025.XLSX"));
 }
 
-TEST(ChooseWorkbookFile, AsksBeforeReplacingAnExistingFile)
-{
+TEST(ChooseWorkbookFile, AsksBeforeReplacingAnExistingFile) {
     struct Case {
         bool exists;
         Button answer;
@@ -172,7 +169,8 @@ TEST(ChooseWorkbookFile, AsksBeforeReplacingAnExistingFile)
     for (const Case& c : {Case{false, Button::Yes, true}, Case{true, Button::Yes, true},
                           Case{true, Button::No, false}}) {
         QTemporaryDir dir;
-        if (c.exists) WriteFile(dir.filePath(QStringLiteral("Book.XLSX")), "old");
+        if (c.exists)
+            WriteFile(dir.filePath(QStringLiteral("Book.XLSX")), "old");
         qm::AppState state;
         qm::testing::FakeUi ui;
         ui.files.push_back(dir.filePath(QStringLiteral("Book.xlsx")));
@@ -191,8 +189,7 @@ TEST(ChooseWorkbookFile, AsksBeforeReplacingAnExistingFile)
     }
 }
 
-TEST(CanWriteToFolder, LeavesAUsersFileNamedXAlone)
-{
+TEST(CanWriteToFolder, LeavesAUsersFileNamedXAlone) {
     QTemporaryDir dir;
     WriteFile(dir.filePath(QStringLiteral("X")), "the user's own file");
     int error = -1;
@@ -201,23 +198,23 @@ TEST(CanWriteToFolder, LeavesAUsersFileNamedXAlone)
     QFile x(dir.filePath(QStringLiteral("X")));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_EQ(x.readAll(), QByteArray("the user's own file"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("X")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("X")});
 
     EXPECT_FALSE(qm::CanWriteToFolder(dir.filePath(QStringLiteral("missing/")), &error));
     EXPECT_NE(error, 0);
     EXPECT_FALSE(qm::CanWriteToFolder(QString(), &error));
 }
 
-TEST(SplitPath, FolderUpToTheLastSeparator)
-{
+TEST(SplitPath, FolderUpToTheLastSeparator) {
     struct Case {
         QString path, folder, file;
     };
-    for (const Case& c : {Case{"/home/ann/out/Book.XLSX", "/home/ann/out/", "Book.XLSX"},
-                          Case{"/Book.XLSX", "/", "Book.XLSX"},
-                          Case{"/home/ann/out/", "/home/ann/out/", ""},
-                          // No separator: both outputs keep what they held.
-                          Case{"Book.XLSX", "old folder", "old name"}}) {
+    for (const Case& c :
+         {Case{"/home/ann/out/Book.XLSX", "/home/ann/out/", "Book.XLSX"},
+          Case{"/Book.XLSX", "/", "Book.XLSX"}, Case{"/home/ann/out/", "/home/ann/out/", ""},
+          // No separator: both outputs keep what they held.
+          Case{"Book.XLSX", "old folder", "old name"}}) {
         QString folder = QStringLiteral("old folder");
         QString file = QStringLiteral("old name");
         qm::SplitPath(c.path, folder, file);
@@ -226,8 +223,7 @@ TEST(SplitPath, FolderUpToTheLastSeparator)
     }
 }
 
-TEST(MakeXmlFileName, RunModeAndClock)
-{
+TEST(MakeXmlFileName, RunModeAndClock) {
     qm::Settings settings;
     for (const auto& [mode, expected] :
          std::vector<std::pair<QString, QString>>{{"Live", "INV_LIVE_20250305T090407"},
@@ -241,8 +237,7 @@ TEST(MakeXmlFileName, RunModeAndClock)
     EXPECT_EQ(qm::MakeXmlFileName(settings, evening), QStringLiteral("INV_TEST_20241231T235958"));
 }
 
-TEST(ShowOutputNotices, SavedWorkbookIsReportedAndOpened)
-{
+TEST(ShowOutputNotices, SavedWorkbookIsReportedAndOpened) {
     qm::AppState state;
     state.OutputFolder = QStringLiteral("/home/ann/");
     state.OutputFileName = QStringLiteral("March.XLSX");
@@ -270,8 +265,7 @@ TEST(ShowOutputNotices, SavedWorkbookIsReportedAndOpened)
     EXPECT_EQ(state.settings.BodyFont, 11);
 }
 
-TEST(ShowOutputNotices, NoNoticeWithoutLinesOrAfterAFailedSave)
-{
+TEST(ShowOutputNotices, NoNoticeWithoutLinesOrAfterAFailedSave) {
     for (const bool lines : {false, true}) {
         qm::AppState state;
         state.OutputFolder = QStringLiteral("/home/ann/");
@@ -292,15 +286,14 @@ TEST(ShowOutputNotices, NoNoticeWithoutLinesOrAfterAFailedSave)
     }
 }
 
-TEST(ShowOutputNotices, PrinterDocumentEndsOnlyAfterPrintedLines)
-{
+TEST(ShowOutputNotices, PrinterDocumentEndsOnlyAfterPrintedLines) {
     struct Case {
         int printToPrinter, xmPrintToPrinter;
         bool lines;
         int ended;
     };
-    for (const Case& c : {Case{1, 0, true, 1}, Case{0, 1, true, 1}, Case{1, 0, false, 0},
-                          Case{0, 0, true, 0}}) {
+    for (const Case& c :
+         {Case{1, 0, true, 1}, Case{0, 1, true, 1}, Case{1, 0, false, 0}, Case{0, 0, true, 0}}) {
         qm::AppState state;
         state.settings.PrintToPrinter = c.printToPrinter;
         state.settings.XMPrintToPrinter = c.xmPrintToPrinter;
@@ -322,8 +315,7 @@ TEST(ShowOutputNotices, PrinterDocumentEndsOnlyAfterPrintedLines)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST(ShowOutputNotices, XmlAndCsvNotices)
-{
+TEST(ShowOutputNotices, XmlAndCsvNotices) {
     qm::AppState state;
     state.OutputFolder = QStringLiteral("/out/");
     state.OutputFileName = QStringLiteral("listing.csv");
@@ -344,7 +336,8 @@ TEST(ShowOutputNotices, XmlAndCsvNotices)
               QStringLiteral("An XML file has been created as follows:\r\n\r\nFile Name   "
                              "INV_TEST_20250305T090407.XML\r\n\r\nFolder         /xml/\r\n\r\n"));
     EXPECT_EQ(messages[0].title, QStringLiteral("XML File Created"));
-    EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("A CSV file has been created as follows:")));
+    EXPECT_TRUE(
+        messages[1].text.startsWith(QStringLiteral("A CSV file has been created as follows:")));
     EXPECT_EQ(messages[1].title, QStringLiteral("Excel File Created"));
     EXPECT_TRUE(ui.opened.isEmpty());
 }

@@ -5,8 +5,8 @@
 #include "platform/recordingdevices.h"
 #include "shell/appstate.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <stdexcept>
 
 using qm::ReportOutput;
@@ -23,8 +23,7 @@ namespace {
 // A run's output engine over recording devices, with two installed printers.
 class OutputEngineTest : public ::testing::Test {
 protected:
-    OutputEngineTest()
-    {
+    OutputEngineTest() {
         printers.names = {QStringLiteral("Office Laser"), QStringLiteral("Apple Image Writer II")};
         printers.defaultName = QStringLiteral("Office Laser");
         state.company.CompanyName = QStringLiteral("Quillmere Foods Ltd");
@@ -36,8 +35,7 @@ protected:
     }
 
     // Answers the next printer dialog as a user would.
-    void answerPrinter(const QString& answer)
-    {
+    void answerPrinter(const QString& answer) {
         ui.dialogs.push_back([answer](DialogModel& dialog) {
             QString error;
             return dialog.applyAnswer(answer, &error) == qm::platform::DialogOutcome::Accepted;
@@ -55,8 +53,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OutputEngineTest, PrinterSetUpOpensTheChosenPrinterReadyForTheRun)
-{
+TEST_F(OutputEngineTest, PrinterSetUpOpensTheChosenPrinterReadyForTheRun) {
     output.Orientation = 2;
     answerPrinter(QStringLiteral("Office Laser"));
     ASSERT_TRUE(output.PrinterSetUp());
@@ -71,16 +68,14 @@ TEST_F(OutputEngineTest, PrinterSetUpOpensTheChosenPrinterReadyForTheRun)
     EXPECT_EQ(ui.shown[0].dialogName, QStringLiteral("SelectPrinter"));
 }
 
-TEST_F(OutputEngineTest, ImageWriterKeepsItsOwnOrientation)
-{
+TEST_F(OutputEngineTest, ImageWriterKeepsItsOwnOrientation) {
     output.Orientation = 2;
     answerPrinter(QStringLiteral("Apple Image Writer II"));
     ASSERT_TRUE(output.PrinterSetUp());
     EXPECT_EQ(canvas().orientation(), 1);
 }
 
-TEST_F(OutputEngineTest, PdfChoiceOpensAPdfFile)
-{
+TEST_F(OutputEngineTest, PdfChoiceOpensAPdfFile) {
     answerPrinter(QStringLiteral("PDF /tmp/out/statement.pdf"));
     ASSERT_TRUE(output.PrinterSetUp());
     EXPECT_EQ(devices.opened, QStringList{QStringLiteral("PDF /tmp/out/statement.pdf")});
@@ -88,8 +83,7 @@ TEST_F(OutputEngineTest, PdfChoiceOpensAPdfFile)
     EXPECT_EQ(state.PdfFileName, QStringLiteral("/tmp/out/statement.pdf"));
 }
 
-TEST_F(OutputEngineTest, CancelledOrFailedPrinterChoiceCancelsTheOutput)
-{
+TEST_F(OutputEngineTest, CancelledOrFailedPrinterChoiceCancelsTheOutput) {
     answerPrinter(QStringLiteral("Cancel"));
     EXPECT_FALSE(output.PrinterSetUp());
     EXPECT_TRUE(output.OutputCancelled);
@@ -106,8 +100,7 @@ TEST_F(OutputEngineTest, CancelledOrFailedPrinterChoiceCancelsTheOutput)
               QStringLiteral("An error has occurred - The printer is not available."));
 }
 
-TEST_F(OutputEngineTest, CentreOnPrinterUsesWholeTwipsHalves)
-{
+TEST_F(OutputEngineTest, CentreOnPrinterUsesWholeTwipsHalves) {
     answerPrinter(QStringLiteral("Office Laser"));
     ASSERT_TRUE(output.PrinterSetUp());
     canvas().setFontSize(9);
@@ -119,8 +112,7 @@ TEST_F(OutputEngineTest, CentreOnPrinterUsesWholeTwipsHalves)
     EXPECT_EQ(canvas().currentX(), 5712 - 225);
 }
 
-TEST_F(OutputEngineTest, MergeAndCentreSpans)
-{
+TEST_F(OutputEngineTest, MergeAndCentreSpans) {
     struct Case {
         QString span;
         QString first, last;
@@ -146,15 +138,14 @@ TEST_F(OutputEngineTest, MergeAndCentreSpans)
     EXPECT_EQ(output.worksheet()->merges().size(), 3u);
 }
 
-TEST_F(OutputEngineTest, PrinterHeaderIsCentredWithCompanyAndTitleColours)
-{
+TEST_F(OutputEngineTest, PrinterHeaderIsCentredWithCompanyAndTitleColours) {
     state.settings.XMPrintToPrinter = 1;
     output.SelectedGroup = QStringLiteral("Fresh Choice");
     output.PeriodFrom = QStringLiteral("01/03/2025");
     output.PeriodTo = QStringLiteral("31/03/2025");
     answerPrinter(QStringLiteral("Office Laser"));
-    EXPECT_EQ(output.ReportHeader(QStringLiteral("Electronic Invoices (xml)"), QStringLiteral("AH")),
-              6);
+    EXPECT_EQ(
+        output.ReportHeader(QStringLiteral("Electronic Invoices (xml)"), QStringLiteral("AH")), 6);
     const QStringList expected{QStringLiteral("Quillmere Foods Ltd"),
                                QStringLiteral("12 Harbour Road"),
                                QStringLiteral("Nelson 7010"),
@@ -182,8 +173,7 @@ TEST_F(OutputEngineTest, PrinterHeaderIsCentredWithCompanyAndTitleColours)
     EXPECT_EQ(c.lineEnds, 6);
 }
 
-TEST_F(OutputEngineTest, HeaderContactAndPeriodLines)
-{
+TEST_F(OutputEngineTest, HeaderContactAndPeriodLines) {
     struct Case {
         QString contact;
         bool dateOnly;
@@ -213,8 +203,7 @@ TEST_F(OutputEngineTest, HeaderContactAndPeriodLines)
     }
 }
 
-TEST_F(OutputEngineTest, StatementWorksheetRowsFormatsAndTotal)
-{
+TEST_F(OutputEngineTest, StatementWorksheetRowsFormatsAndTotal) {
     output.ExcelOutput = true;
     output.ClientWorkbook = true;
     ASSERT_TRUE(output.StartExcel(QStringLiteral("P")));
@@ -251,8 +240,7 @@ TEST_F(OutputEngineTest, StatementWorksheetRowsFormatsAndTotal)
     EXPECT_DOUBLE_EQ(sheet.at(8, 3).number, 1234.5678);
 }
 
-TEST_F(OutputEngineTest, SaveFailuresShowTheirMessagesAndCloseTheWorkbook)
-{
+TEST_F(OutputEngineTest, SaveFailuresShowTheirMessagesAndCloseTheWorkbook) {
     struct Case {
         SaveFailure failure;
         QString text;
@@ -276,8 +264,7 @@ TEST_F(OutputEngineTest, SaveFailuresShowTheirMessagesAndCloseTheWorkbook)
     }
 }
 
-TEST_F(OutputEngineTest, EndingThePrinterDocumentResetsItAndReportsThePdf)
-{
+TEST_F(OutputEngineTest, EndingThePrinterDocumentResetsItAndReportsThePdf) {
     answerPrinter(QStringLiteral("PDF /tmp/out/s.pdf"));
     output.Orientation = 2;
     ASSERT_TRUE(output.PrinterSetUp());
@@ -292,8 +279,7 @@ TEST_F(OutputEngineTest, EndingThePrinterDocumentResetsItAndReportsThePdf)
     EXPECT_EQ(ui.written, QStringList{QStringLiteral("PDF /tmp/out/s.pdf")});
 }
 
-TEST_F(OutputEngineTest, HeaderGoesToTheTextFileWhenNeitherPrinterNorWorksheet)
-{
+TEST_F(OutputEngineTest, HeaderGoesToTheTextFileWhenNeitherPrinterNorWorksheet) {
     QBuffer file;
     file.open(QIODevice::WriteOnly);
     output.TextFile = &file;
@@ -310,8 +296,7 @@ TEST_F(OutputEngineTest, HeaderGoesToTheTextFileWhenNeitherPrinterNorWorksheet)
 }
 
 // The user's settings come back however the Excel run ends, an exception included.
-TEST(ExcelRunSettings, RestoresTheUsersValuesOnEveryEnd)
-{
+TEST(ExcelRunSettings, RestoresTheUsersValuesOnEveryEnd) {
     qm::Settings settings;
     settings.PrintCardName = true;
     settings.XMPrintToPrinter = 1;

@@ -4,17 +4,16 @@
 #include "platform/clock.h"
 #include "shell/appstate.h"
 
+#include <gtest/gtest.h>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 using qm::BuildPeriodTexts;
 using qm::SortTexts;
 
 namespace {
 
-qm::AppState State(const QString& order)
-{
+qm::AppState State(const QString& order) {
     qm::AppState state;
     state.DateOrder = order;
     state.DaysInMonth = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -25,8 +24,7 @@ const qm::platform::FixedClock Clock(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9
 
 }  // namespace
 
-TEST(BuildPeriodTexts, DayFirstPeriodAcrossAYearEnd)
-{
+TEST(BuildPeriodTexts, DayFirstPeriodAcrossAYearEnd) {
     qm::AppState state = State(QStringLiteral("DMY"));
     qm::testing::FakeUi ui;
     const auto t = BuildPeriodTexts(QStringLiteral("01/07/2024"), QStringLiteral("31/03/2025"),
@@ -45,8 +43,7 @@ TEST(BuildPeriodTexts, DayFirstPeriodAcrossAYearEnd)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST(BuildPeriodTexts, MonthFirstDatesAndLeapFebruaryYearEnd)
-{
+TEST(BuildPeriodTexts, MonthFirstDatesAndLeapFebruaryYearEnd) {
     qm::AppState state = State(QStringLiteral("MDY"));
     qm::testing::FakeUi ui;
     const auto t = BuildPeriodTexts(QStringLiteral("02/01/2024"), QStringLiteral("02/15/2024"),
@@ -60,8 +57,7 @@ TEST(BuildPeriodTexts, MonthFirstDatesAndLeapFebruaryYearEnd)
     EXPECT_EQ(t.TodayText, QStringLiteral("March 05 2025"));
 }
 
-TEST(BuildPeriodTexts, DebugShowsTheQueryDates)
-{
+TEST(BuildPeriodTexts, DebugShowsTheQueryDates) {
     qm::AppState state = State(QStringLiteral("DMY"));
     state.settings.Debug = QStringLiteral("ON");
     qm::testing::FakeUi ui;
@@ -72,18 +68,17 @@ TEST(BuildPeriodTexts, DebugShowsTheQueryDates)
               QStringLiteral("sODBCFromDate = 2001-01-01 sODBCToDate = 2025-02-28\r\n"));
 }
 
-TEST(SortTexts, AscendingAndDescendingByCharacterCode)
-{
+TEST(SortTexts, AscendingAndDescendingByCharacterCode) {
     struct Case {
         QString direction;
         QStringList expected;
     };
-    const QStringList input{QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a b"),
+    const QStringList input{QStringLiteral("b"),  QStringLiteral("B"), QStringLiteral("a b"),
                             QStringLiteral("ab"), QStringLiteral("é"), QStringLiteral("Z"),
-                            QStringLiteral("a"), QStringLiteral("ab")};
-    const QStringList ascending{QStringLiteral("B"), QStringLiteral("Z"), QStringLiteral("a"),
+                            QStringLiteral("a"),  QStringLiteral("ab")};
+    const QStringList ascending{QStringLiteral("B"),   QStringLiteral("Z"),  QStringLiteral("a"),
                                 QStringLiteral("a b"), QStringLiteral("ab"), QStringLiteral("ab"),
-                                QStringLiteral("b"), QStringLiteral("é")};
+                                QStringLiteral("b"),   QStringLiteral("é")};
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
     for (const Case& c : {Case{QString(), ascending}, Case{QStringLiteral("A"), ascending},
@@ -94,8 +89,7 @@ TEST(SortTexts, AscendingAndDescendingByCharacterCode)
     }
 }
 
-TEST(SortTexts, SortsOnlyTheGivenRange)
-{
+TEST(SortTexts, SortsOnlyTheGivenRange) {
     // Entry 0 stays empty as in the program's 1-based lists.
     QStringList list{QString(), QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b"),
                      QStringLiteral("0")};
@@ -107,19 +101,20 @@ TEST(SortTexts, SortsOnlyTheGivenRange)
                                  QStringLiteral("b"), QStringLiteral("c")}));
 }
 
-TEST(SortTexts, AgreesWithAReferenceSortOnManyKeys)
-{
+TEST(SortTexts, AgreesWithAReferenceSortOnManyKeys) {
     // Sort keys with many repeats, already sorted runs and reversed runs.
     QRandomGenerator random(42);
     for (int round = 0; round < 20; ++round) {
         QStringList list;
         const int n = 1 + int(random.bounded(3000));
         for (int i = 0; i < n; ++i)
-            list << QStringLiteral("%1%2").arg(random.bounded(round % 3 == 0 ? 5 : 100000), 6, 10,
-                                               QLatin1Char('0'))
+            list << QStringLiteral("%1%2")
+                        .arg(random.bounded(round % 3 == 0 ? 5 : 100000), 6, 10, QLatin1Char('0'))
                         .arg(QChar(u'A' + random.bounded(3)));
-        if (round % 4 == 1) std::sort(list.begin(), list.end());
-        if (round % 4 == 2) std::sort(list.begin(), list.end(), std::greater<>());
+        if (round % 4 == 1)
+            std::sort(list.begin(), list.end());
+        if (round % 4 == 2)
+            std::sort(list.begin(), list.end(), std::greater<>());
         QStringList expected = list;
         std::sort(expected.begin(), expected.end());
         SortTexts(list, 0, int(list.size()));

@@ -7,8 +7,7 @@ using qm::platform::RecordingCanvas;
 // The recorder's positions follow the same rules as paper: tab columns of Arial's average
 // width, line ends that go down by the font's height and back to the left edge, pages that
 // start at the top.
-TEST(RecordingCanvas, ColumnsLinesAndPages)
-{
+TEST(RecordingCanvas, ColumnsLinesAndPages) {
     RecordingCanvas canvas;
     canvas.setFontSize(9);
     EXPECT_NEAR(canvas.tabColumnWidth(), 9 * 20 * 904.0 / 2048.0, 1e-9);
@@ -49,8 +48,7 @@ TEST(RecordingCanvas, ColumnsLinesAndPages)
     EXPECT_EQ(canvas.documentsEnded, 1);
 }
 
-TEST(RecordingCanvas, LandscapeSwapsThePage)
-{
+TEST(RecordingCanvas, LandscapeSwapsThePage) {
     RecordingCanvas canvas;
     const int width = canvas.printableWidth();
     const int height = canvas.printableHeight();
