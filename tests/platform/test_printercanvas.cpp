@@ -282,6 +282,18 @@ TEST(QtPrinterCanvas, SamplePage) {
         canvas->printAt(111, QStringLiteral("  12,345.00"));
         canvas->endLine();
     }
+    // The remittance column of formats 1 to 3 at the right edge, at 9 points.
+    canvas->setFontSize(9);
+    canvas->endLine();
+    canvas->printAt(3, QStringLiteral("01/03/2025"));
+    canvas->printAt(18, QStringLiteral("00001299"));
+    canvas->printAt(43, QStringLiteral("  9,999,999.99"));
+    canvas->printAt(110, QStringLiteral("00001299"));
+    canvas->printAt(128, QStringLiteral("  9,999,999.99"));
+    canvas->endLine();
+    canvas->printAt(130, QStringLiteral("Page 1"));
+    canvas->endLine();
+    canvas->setFontSize(10);
     const int k = 82;
     canvas->drawLine(40 * k - 100, canvas->currentY() + 80, 111 * k + 1700, canvas->currentY() + 80,
                      3);
