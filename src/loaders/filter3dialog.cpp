@@ -15,13 +15,13 @@ const QString CrLf = QStringLiteral("\r\n");
 // The remembered output file and its kind, put back after a choice that must not replace it.
 struct OutputFileState {
     explicit OutputFileState(const AppState& state)
-        : kind(state.OutputKind), folder(state.OutputFolder), fileName(state.OutputFileName),
-          workbook(state.OutputIsWorkbook), xml(state.OutputIsXml),
-          separator(state.FieldSeparator)
-    {
-    }
-    void restore(AppState& state) const
-    {
+        : kind(state.OutputKind),
+          folder(state.OutputFolder),
+          fileName(state.OutputFileName),
+          workbook(state.OutputIsWorkbook),
+          xml(state.OutputIsXml),
+          separator(state.FieldSeparator) {}
+    void restore(AppState& state) const {
         state.OutputKind = kind;
         state.OutputFolder = folder;
         state.OutputFileName = fileName;
@@ -37,51 +37,46 @@ struct OutputFileState {
 }  // namespace
 
 Filter3Dialog::Filter3Dialog(AppState& state, platform::Ui& ui, const platform::Clock& clock)
-    : m_state(state), m_ui(ui), m_clock(clock)
-{
-}
+    : m_state(state), m_ui(ui), m_clock(clock) {}
 
-QStringList Filter3Dialog::items() const
-{
+QStringList Filter3Dialog::items() const {
     return {PrinterCaption(), ExcelCaption(), XmlCaption()};
 }
 
-bool Filter3Dialog::run()
-{
+bool Filter3Dialog::run() {
     open();
     return m_ui.showDialog(*this) && OK;
 }
 
-void Filter3Dialog::open()
-{
+void Filter3Dialog::open() {
     printer = m_state.settings.XMPrintToPrinter != 0;
     excel = m_state.settings.XMPrintToFile != 0;
     xml = m_state.settings.XMPrintToXML != 0;
 }
 
-bool Filter3Dialog::chooseXmlFile()
-{
+bool Filter3Dialog::chooseXmlFile() {
     const OutputFileState before(m_state);
     // The generated base name is proposed; the run names the document again when it starts.
     m_state.OutputKind = QStringLiteral("XML");
-    if (!m_state.XmlFolder.isEmpty()) m_state.OutputFolder = m_state.XmlFolder;
+    if (!m_state.XmlFolder.isEmpty())
+        m_state.OutputFolder = m_state.XmlFolder;
     m_state.OutputFileName = MakeXmlFileName(m_state.settings, m_clock);
     bool chosen = ChooseOutputFile(m_state, m_ui, m_clock, QStringLiteral("XML"), PeriodTo);
     const QString folder = m_state.OutputFolder;
     if (chosen && FileExists(folder + m_state.OutputFileName)) {
-        chosen = m_ui.message(QStringLiteral("This file already exists, do you want to replace it?") +
-                                  CrLf,
-                              QStringLiteral("File exists"), platform::Icon::None,
-                              platform::Buttons::YesNo) == platform::Button::Yes;
+        chosen = m_ui.message(
+                     QStringLiteral("This file already exists, do you want to replace it?") + CrLf,
+                     QStringLiteral("File exists"), platform::Icon::None,
+                     platform::Buttons::YesNo) == platform::Button::Yes;
     }
     // The remembered output file stays the workbook's; the XML folder is remembered apart.
     before.restore(m_state);
-    if (chosen) m_state.XmlFolder = folder;
+    if (chosen)
+        m_state.XmlFolder = folder;
     return chosen;
 }
 
-bool Filter3Dialog::ok()
-{
+bool Filter3Dialog::ok() {
     OK = false;
     ExcelFileChosen = false;
     if (!printer && !excel && !xml) {
@@ -93,7 +88,8 @@ bool Filter3Dialog::ok()
     settings.XMPrintToPrinter = printer ? 1 : 0;
     settings.XMPrintToFile = excel ? 1 : 0;
     if (excel) {
-        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, PeriodTo)) return false;
+        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, PeriodTo))
+            return false;
         ExcelFileChosen = true;
     }
     settings.XMPrintToXML = xml ? 1 : 0;
@@ -105,20 +101,19 @@ bool Filter3Dialog::ok()
     return true;
 }
 
-void Filter3Dialog::cancel()
-{
+void Filter3Dialog::cancel() {
     OK = false;
 }
 
-platform::DialogOutcome Filter3Dialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome Filter3Dialog::applyAnswer(const QString& answer, QString* error) {
     const QStringList steps = AnswerSteps(answer);
     if (steps.size() == 1 && IsStep(steps[0], QStringLiteral("Cancel"))) {
         cancel();
         return platform::DialogOutcome::Rejected;
     }
     if (steps.isEmpty()) {
-        if (error) *error = QStringLiteral("the answer names no output");
+        if (error)
+            *error = QStringLiteral("the answer names no output");
         return platform::DialogOutcome::Rejected;
     }
     if (!(steps.size() == 1 && IsStep(steps[0], QStringLiteral("OK")))) {

@@ -7,28 +7,24 @@
 
 namespace qm {
 
-void FilterGroupDialog::open()
-{
+void FilterGroupDialog::open() {
     m_selectInvoices = m_settings.SelectionBasis == QLatin1String("I");
 }
 
-bool FilterGroupDialog::run(platform::Ui& ui)
-{
+bool FilterGroupDialog::run(platform::Ui& ui) {
     m_selected = m_groups.empty() ? -1 : 0;
     open();
     return ui.showDialog(*this) && OK;
 }
 
-bool FilterGroupDialog::ok()
-{
+bool FilterGroupDialog::ok() {
     takeGroup();
     m_settings.SelectionBasis = m_selectInvoices ? QStringLiteral("I") : QStringLiteral("C");
     OK = true;
     return true;
 }
 
-platform::DialogOutcome FilterGroupDialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome FilterGroupDialog::applyAnswer(const QString& answer, QString* error) {
     const QStringList steps = AnswerSteps(answer);
     if (steps.size() == 1 && IsStep(steps[0], QStringLiteral("Cancel"))) {
         cancel();
@@ -53,11 +49,14 @@ platform::DialogOutcome FilterGroupDialog::applyAnswer(const QString& answer, QS
         }
     }
     if (steps.isEmpty()) {
-        if (error) *error = QStringLiteral("the answer names no group");
+        if (error)
+            *error = QStringLiteral("the answer names no group");
         return platform::DialogOutcome::Rejected;
     }
-    if (group >= 0) select(group);
-    if (invoices) m_selectInvoices = *invoices;
+    if (group >= 0)
+        select(group);
+    if (invoices)
+        m_selectInvoices = *invoices;
     return ok() ? platform::DialogOutcome::Accepted : platform::DialogOutcome::StillOpen;
 }
 

@@ -10,35 +10,30 @@ namespace qm {
 
 FilterReportDialog::FilterReportDialog(AppState& state, platform::Ui& ui,
                                        const platform::Clock& clock)
-    : m_state(state), m_ui(ui), m_clock(clock)
-{
-}
+    : m_state(state), m_ui(ui), m_clock(clock) {}
 
-QStringList FilterReportDialog::items() const
-{
+QStringList FilterReportDialog::items() const {
     return {DetailCaption(), SummaryCaption(), PrinterCaption(), ExcelCaption()};
 }
 
-bool FilterReportDialog::run()
-{
+bool FilterReportDialog::run() {
     open();
     return m_ui.showDialog(*this) && OK;
 }
 
-void FilterReportDialog::open()
-{
+void FilterReportDialog::open() {
     excel = m_state.settings.XMPrintToFile != 0;
     detail = m_state.settings.ReportFormat == QLatin1String("D");
 }
 
-bool FilterReportDialog::ok()
-{
+bool FilterReportDialog::ok() {
     Settings& settings = m_state.settings;
     settings.XMPrintToPrinter = excel ? 0 : 1;
     settings.XMPrintToFile = excel ? 1 : 0;
     ExcelOutput = excel;
     if (settings.XMPrintToFile != 0 && !ExcelFileChosen) {
-        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, PeriodTo)) return false;
+        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, PeriodTo))
+            return false;
         ExcelFileChosen = true;
     }
     settings.ReportFormat = detail ? QStringLiteral("D") : QString();
@@ -46,20 +41,19 @@ bool FilterReportDialog::ok()
     return true;
 }
 
-void FilterReportDialog::cancel()
-{
+void FilterReportDialog::cancel() {
     OK = false;
 }
 
-platform::DialogOutcome FilterReportDialog::applyAnswer(const QString& answer, QString* error)
-{
+platform::DialogOutcome FilterReportDialog::applyAnswer(const QString& answer, QString* error) {
     const QStringList steps = AnswerSteps(answer);
     if (steps.size() == 1 && IsStep(steps[0], QStringLiteral("Cancel"))) {
         cancel();
         return platform::DialogOutcome::Rejected;
     }
     if (steps.isEmpty()) {
-        if (error) *error = QStringLiteral("the answer names no option");
+        if (error)
+            *error = QStringLiteral("the answer names no option");
         return platform::DialogOutcome::Rejected;
     }
     std::optional<bool> wantDetail, wantExcel;
@@ -77,8 +71,10 @@ platform::DialogOutcome FilterReportDialog::applyAnswer(const QString& answer, Q
             }
         }
     }
-    if (wantDetail) detail = *wantDetail;
-    if (wantExcel) excel = *wantExcel;
+    if (wantDetail)
+        detail = *wantDetail;
+    if (wantExcel)
+        excel = *wantExcel;
     return ok() ? platform::DialogOutcome::Accepted : platform::DialogOutcome::StillOpen;
 }
 

@@ -84,7 +84,9 @@ public:
     qint32 TickedCount = 0;
 
     static QString CounterText(int ticked);
-    static QString NothingTickedMessage() { return QStringLiteral("Please select an entry or Cancel"); }
+    static QString NothingTickedMessage() {
+        return QStringLiteral("Please select an entry or Cancel");
+    }
 
 private:
     struct Entry {

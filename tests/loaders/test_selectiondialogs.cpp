@@ -7,10 +7,10 @@
 #include "platform/clock.h"
 #include "shell/appstate.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <set>
 
 namespace qm {
@@ -24,15 +24,13 @@ const platform::FixedClock Clock(QDateTime(QDate(2026, 12, 13), QTime(10, 30, 5)
 
 // ---- Filter2 and FilterGroup ----
 
-void FillGroups(Filter2Dialog& dialog)
-{
+void FillGroups(Filter2Dialog& dialog) {
     dialog.addGroup(QStringLiteral("HARBOURSIDE"), 3);
     dialog.addGroup(QStringLiteral("PAK WEST"), 1);
     dialog.addGroup(QStringLiteral("TUI CORNER"), 2);
 }
 
-TEST(Filter2Dialog, AnswerChoosesTheListedGroupWithItsItemData)
-{
+TEST(Filter2Dialog, AnswerChoosesTheListedGroupWithItsItemData) {
     Filter2Dialog dialog;
     FillGroups(dialog);
     EXPECT_EQ(dialog.items(), QStringList({"HARBOURSIDE", "PAK WEST", "TUI CORNER"}));
@@ -44,8 +42,7 @@ TEST(Filter2Dialog, AnswerChoosesTheListedGroupWithItsItemData)
     EXPECT_EQ(dialog.SelectedItemData, 1);
 }
 
-TEST(Filter2Dialog, OkTakesTheFirstGroupShownAndUnknownGroupsAreRefused)
-{
+TEST(Filter2Dialog, OkTakesTheFirstGroupShownAndUnknownGroupsAreRefused) {
     Filter2Dialog dialog;
     FillGroups(dialog);
     QString error;
@@ -63,8 +60,7 @@ TEST(Filter2Dialog, OkTakesTheFirstGroupShownAndUnknownGroupsAreRefused)
     EXPECT_EQ(dialog.SelectedGroup, QStringLiteral("HARBOURSIDE"));
 }
 
-TEST(Filter2Dialog, CancelClearsOkAndKeepsTheGroupOfTheLastUse)
-{
+TEST(Filter2Dialog, CancelClearsOkAndKeepsTheGroupOfTheLastUse) {
     Filter2Dialog dialog;
     FillGroups(dialog);
     ASSERT_EQ(dialog.applyAnswer(QStringLiteral("TUI CORNER"), nullptr), DialogOutcome::Accepted);
@@ -74,8 +70,7 @@ TEST(Filter2Dialog, CancelClearsOkAndKeepsTheGroupOfTheLastUse)
     EXPECT_EQ(dialog.SelectedGroup, QStringLiteral("TUI CORNER"));
 }
 
-TEST(FilterGroupDialog, OpeningChoosesTheBasisAndOkStoresIt)
-{
+TEST(FilterGroupDialog, OpeningChoosesTheBasisAndOkStoresIt) {
     struct Case {
         const char* stored;
         bool invoicesShown;
@@ -110,8 +105,7 @@ TEST(FilterGroupDialog, OpeningChoosesTheBasisAndOkStoresIt)
     }
 }
 
-TEST(FilterGroupDialog, CancelAndRefusedAnswersStoreNothing)
-{
+TEST(FilterGroupDialog, CancelAndRefusedAnswersStoreNothing) {
     Settings settings;
     settings.SelectionBasis = QStringLiteral("C");
     FilterGroupDialog dialog(settings);
@@ -120,8 +114,7 @@ TEST(FilterGroupDialog, CancelAndRefusedAnswersStoreNothing)
     for (const char* answer : {"Cancel", "NOWHERE; Select Invoices", "PAK WEST; Select Shops",
                                "PAK WEST; TUI CORNER", ""}) {
         QString error;
-        EXPECT_EQ(dialog.applyAnswer(QString::fromLatin1(answer), &error),
-                  DialogOutcome::Rejected)
+        EXPECT_EQ(dialog.applyAnswer(QString::fromLatin1(answer), &error), DialogOutcome::Rejected)
             << answer;
         EXPECT_EQ(settings.SelectionBasis, QStringLiteral("C")) << answer;
         EXPECT_FALSE(dialog.selectInvoices()) << answer;
@@ -138,20 +131,18 @@ protected:
     TickBoxesTest() : dialog(settings, ui) {}
 
     // Seven customers with card positions 10, 20, ... 70.
-    void Fill(int count = 7)
-    {
+    void Fill(int count = 7) {
         for (int i = 0; i < count; ++i)
             dialog.addEntry(QStringLiteral("Shop %1").arg(i + 1), (i + 1) * 10);
     }
-    std::set<int> Ticked() const
-    {
+    std::set<int> Ticked() const {
         std::set<int> rows;
         for (int i = 0; i < dialog.entryCount(); ++i)
-            if (dialog.isTicked(i)) rows.insert(i);
+            if (dialog.isTicked(i))
+                rows.insert(i);
         return rows;
     }
-    void Tick(const std::set<int>& rows)
-    {
+    void Tick(const std::set<int>& rows) {
         dialog.tickNone();
         for (int row : rows) dialog.click(row, false);
     }
@@ -161,8 +152,7 @@ protected:
     FilterTickBoxesDialog dialog;
 };
 
-TEST_F(TickBoxesTest, CounterTexts)
-{
+TEST_F(TickBoxesTest, CounterTexts) {
     EXPECT_EQ(FilterTickBoxesDialog::CounterText(0), QStringLiteral("No entries selected"));
     EXPECT_EQ(FilterTickBoxesDialog::CounterText(1), QStringLiteral("1 entries selected"));
     EXPECT_EQ(FilterTickBoxesDialog::CounterText(12), QStringLiteral("12 entries selected"));
@@ -177,8 +167,7 @@ TEST_F(TickBoxesTest, CounterTexts)
     EXPECT_TRUE(Ticked().empty());
 }
 
-TEST_F(TickBoxesTest, ClicksAndShiftClicks)
-{
+TEST_F(TickBoxesTest, ClicksAndShiftClicks) {
     struct Case {
         std::set<int> before;
         int row;
@@ -187,14 +176,14 @@ TEST_F(TickBoxesTest, ClicksAndShiftClicks)
     };
     // Rows count from 0: row 4 is the fifth entry.
     const Case cases[] = {
-        {{1}, 4, true, {1, 2, 3, 4}},            // second ticked, Shift-click on the fifth
-        {{}, 4, true, {4}},                      // nothing ticked above: only the clicked one
-        {{1, 6}, 3, true, {1, 2, 3, 6}},         // entries below the clicked one untouched
-        {{5}, 2, true, {2, 5}},                  // the first ticked entry lies below
-        {{0, 4}, 4, true, {0, 1, 2, 3, 4}},      // Shift-click on a ticked entry keeps it
-        {{4}, 4, true, {}},                      // ... unless nothing above is ticked
+        {{1}, 4, true, {1, 2, 3, 4}},        // second ticked, Shift-click on the fifth
+        {{}, 4, true, {4}},                  // nothing ticked above: only the clicked one
+        {{1, 6}, 3, true, {1, 2, 3, 6}},     // entries below the clicked one untouched
+        {{5}, 2, true, {2, 5}},              // the first ticked entry lies below
+        {{0, 4}, 4, true, {0, 1, 2, 3, 4}},  // Shift-click on a ticked entry keeps it
+        {{4}, 4, true, {}},                  // ... unless nothing above is ticked
         {{2}, 2, true, {}},
-        {{0}, 0, false, {}},                     // a plain click toggles
+        {{0}, 0, false, {}},  // a plain click toggles
         {{0}, 5, false, {0, 5}},
         {{1, 3}, 6, true, {1, 2, 3, 4, 5, 6}},
     };
@@ -210,8 +199,7 @@ TEST_F(TickBoxesTest, ClicksAndShiftClicks)
     EXPECT_EQ(Ticked(), std::set<int>({1}));  // clicks outside the list change nothing
 }
 
-TEST_F(TickBoxesTest, OkWithNothingTickedSaysSoAndStaysOpen)
-{
+TEST_F(TickBoxesTest, OkWithNothingTickedSaysSoAndStaysOpen) {
     Fill();
     std::vector<bool> cards(80, true);
     dialog.Mode = QStringLiteral("CUST");
@@ -225,8 +213,7 @@ TEST_F(TickBoxesTest, OkWithNothingTickedSaysSoAndStaysOpen)
     EXPECT_EQ(ui.messages()[0].buttons, platform::Buttons::Ok);
 }
 
-TEST_F(TickBoxesTest, CustomerModeWritesCardTickedAtTheItemDataOnly)
-{
+TEST_F(TickBoxesTest, CustomerModeWritesCardTickedAtTheItemDataOnly) {
     Fill(4);  // positions 10, 20, 30, 40
     std::vector<bool> cards(35, true);
     cards[5] = false;
@@ -250,8 +237,7 @@ TEST_F(TickBoxesTest, CustomerModeWritesCardTickedAtTheItemDataOnly)
     EXPECT_EQ(invoices, std::vector<bool>(50, false));
 }
 
-TEST_F(TickBoxesTest, InvoiceModeWritesInvoiceTicked)
-{
+TEST_F(TickBoxesTest, InvoiceModeWritesInvoiceTicked) {
     dialog.addEntry(QStringLiteral("000123 Shop 1"), 2);
     dialog.addEntry(QStringLiteral("000124 Shop 1"), 0);
     std::vector<bool> cards(5, false);
@@ -266,8 +252,7 @@ TEST_F(TickBoxesTest, InvoiceModeWritesInvoiceTicked)
     EXPECT_EQ(cards, std::vector<bool>(5, false));
 }
 
-TEST_F(TickBoxesTest, NewPagesIsHiddenInTheStatementRunAndStoredElsewhere)
-{
+TEST_F(TickBoxesTest, NewPagesIsHiddenInTheStatementRunAndStoredElsewhere) {
     struct Case {
         const char* reportCode;
         int storedFlag;
@@ -299,8 +284,7 @@ TEST_F(TickBoxesTest, NewPagesIsHiddenInTheStatementRunAndStoredElsewhere)
     }
 }
 
-TEST_F(TickBoxesTest, AnswersTickExactlyTheNamedEntries)
-{
+TEST_F(TickBoxesTest, AnswersTickExactlyTheNamedEntries) {
     Fill(4);
     dialog.addEntry(QStringLiteral("Shop 2"), 99);  // a second card of the same name
     struct Case {
@@ -331,8 +315,7 @@ TEST_F(TickBoxesTest, AnswersTickExactlyTheNamedEntries)
     }
 }
 
-TEST_F(TickBoxesTest, CancelStoresNothing)
-{
+TEST_F(TickBoxesTest, CancelStoresNothing) {
     Fill(3);
     std::vector<bool> cards(31, false);
     settings.NewPageFlag = 0;
@@ -350,8 +333,7 @@ TEST_F(TickBoxesTest, CancelStoresNothing)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(TickBoxesTest, RunOpensFromTheSettingsAndReportsOk)
-{
+TEST_F(TickBoxesTest, RunOpensFromTheSettingsAndReportsOk) {
     Fill(2);
     settings.NewPageFlag = 1;
     dialog.ReportCode = QStringLiteral("INV");
@@ -373,19 +355,16 @@ TEST_F(TickBoxesTest, RunOpensFromTheSettingsAndReportsOk)
 
 class OutputOptionsTest : public ::testing::Test {
 protected:
-    OutputOptionsTest()
-    {
+    OutputOptionsTest() {
         EXPECT_TRUE(dir.isValid());
         folder = dir.path() + QLatin1Char('/');
         state.settings.XMLRunMode = QStringLiteral("Test");
     }
-    void Touch(const QString& name)
-    {
+    void Touch(const QString& name) {
         QFile file(folder + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QStringList Kinds() const
-    {
+    QStringList Kinds() const {
         QStringList kinds;
         for (const auto& s : ui.shown)
             kinds << (s.kind == QLatin1String("message") ? s.message.title : s.kind);
@@ -398,8 +377,7 @@ protected:
     FakeUi ui;
 };
 
-TEST_F(OutputOptionsTest, Filter3OpensWithTheBoxesOfTheSettings)
-{
+TEST_F(OutputOptionsTest, Filter3OpensWithTheBoxesOfTheSettings) {
     for (int mask = 0; mask < 8; ++mask) {
         state.settings.XMPrintToPrinter = mask & 1;
         state.settings.XMPrintToFile = (mask >> 1) & 1;
@@ -415,8 +393,7 @@ TEST_F(OutputOptionsTest, Filter3OpensWithTheBoxesOfTheSettings)
     EXPECT_EQ(dialog.title(), QStringLiteral("Group Selection"));
 }
 
-TEST_F(OutputOptionsTest, Filter3RefusesOkWithNoOutput)
-{
+TEST_F(OutputOptionsTest, Filter3RefusesOkWithNoOutput) {
     state.settings.XMPrintToPrinter = 1;
     state.settings.XMPrintToXML = 1;
     Filter3Dialog dialog(state, ui, Clock);
@@ -430,8 +407,7 @@ TEST_F(OutputOptionsTest, Filter3RefusesOkWithNoOutput)
     EXPECT_EQ(state.settings.XMPrintToXML, 1);
 }
 
-TEST_F(OutputOptionsTest, Filter3StoresTheChoicesAndAsksForTheFiles)
-{
+TEST_F(OutputOptionsTest, Filter3StoresTheChoicesAndAsksForTheFiles) {
     struct Case {
         const char* answer;
         std::vector<std::optional<QString>> files;  // save chooser answers, in order
@@ -455,7 +431,12 @@ TEST_F(OutputOptionsTest, Filter3StoresTheChoicesAndAsksForTheFiles)
          1,
          1,
          excelWindows + excelWindows},
-        {"Print to Excel; Print to XML", {book, std::nullopt}, DialogOutcome::StillOpen, 0, 1, 0,
+        {"Print to Excel; Print to XML",
+         {book, std::nullopt},
+         DialogOutcome::StillOpen,
+         0,
+         1,
+         0,
          excelWindows + excelWindows},
     };
     for (const Case& c : cases) {
@@ -475,8 +456,7 @@ TEST_F(OutputOptionsTest, Filter3StoresTheChoicesAndAsksForTheFiles)
     }
 }
 
-TEST_F(OutputOptionsTest, Filter3XmlChoiceProposesTheGeneratedNameAndKeepsTheWorkbook)
-{
+TEST_F(OutputOptionsTest, Filter3XmlChoiceProposesTheGeneratedNameAndKeepsTheWorkbook) {
     const QString xmlFolder = folder + QStringLiteral("xml/");
     ASSERT_TRUE(QDir().mkpath(xmlFolder));
     ui.files = {folder + QStringLiteral("Listing"), xmlFolder + QStringLiteral("Mine.xml")};
@@ -498,17 +478,16 @@ TEST_F(OutputOptionsTest, Filter3XmlChoiceProposesTheGeneratedNameAndKeepsTheWor
     // Next time the XML folder is proposed again.
     ui = FakeUi{};
     Filter3Dialog again(state, ui, Clock);
-    EXPECT_EQ(again.applyAnswer(QStringLiteral("Print to XML"), nullptr),
-              DialogOutcome::StillOpen);
+    EXPECT_EQ(again.applyAnswer(QStringLiteral("Print to XML"), nullptr), DialogOutcome::StillOpen);
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[1].file.initialFolder, xmlFolder);
-    EXPECT_EQ(ui.shown[1].file.initialFile, xmlFolder + QStringLiteral("INV_TEST_20261213T103005.XML"));
+    EXPECT_EQ(ui.shown[1].file.initialFile,
+              xmlFolder + QStringLiteral("INV_TEST_20261213T103005.XML"));
     EXPECT_EQ(state.OutputFileName, QStringLiteral("Listing.XLSX"));  // cancel changes nothing
     EXPECT_EQ(state.XmlFolder, xmlFolder);
 }
 
-TEST_F(OutputOptionsTest, Filter3AsksBeforeReplacingAnExistingXmlFile)
-{
+TEST_F(OutputOptionsTest, Filter3AsksBeforeReplacingAnExistingXmlFile) {
     Touch(QStringLiteral("Old.XML"));
     for (Button answer : {Button::No, Button::Yes}) {
         state = AppState{};
@@ -534,8 +513,7 @@ TEST_F(OutputOptionsTest, Filter3AsksBeforeReplacingAnExistingXmlFile)
     }
 }
 
-TEST_F(OutputOptionsTest, Filter3CancelStoresNothing)
-{
+TEST_F(OutputOptionsTest, Filter3CancelStoresNothing) {
     state.settings.XMPrintToFile = 1;
     Filter3Dialog dialog(state, ui, Clock);
     dialog.OK = true;
@@ -549,15 +527,14 @@ TEST_F(OutputOptionsTest, Filter3CancelStoresNothing)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-TEST_F(OutputOptionsTest, FilterReportOpensFromTheSettings)
-{
+TEST_F(OutputOptionsTest, FilterReportOpensFromTheSettings) {
     struct Case {
         int file;
         const char* format;
         bool excel, detail;
     };
-    const Case cases[] = {{1, "D", true, true}, {0, "", false, false}, {0, "d", false, false},
-                          {2, "S", true, false}};
+    const Case cases[] = {
+        {1, "D", true, true}, {0, "", false, false}, {0, "d", false, false}, {2, "S", true, false}};
     for (const Case& c : cases) {
         state.settings.XMPrintToFile = c.file;
         state.settings.ReportFormat = QString::fromLatin1(c.format);
@@ -568,8 +545,7 @@ TEST_F(OutputOptionsTest, FilterReportOpensFromTheSettings)
     }
 }
 
-TEST_F(OutputOptionsTest, FilterReportStoresTheChoicesAndAsksForAWorkbookOnce)
-{
+TEST_F(OutputOptionsTest, FilterReportStoresTheChoicesAndAsksForAWorkbookOnce) {
     struct Case {
         const char* answer;
         bool alreadyChosen;
@@ -585,15 +561,16 @@ TEST_F(OutputOptionsTest, FilterReportStoresTheChoicesAndAsksForAWorkbookOnce)
         {"Detail; Printer", false, {}, DialogOutcome::Accepted, 1, 0, false, "D", 0},
         {"Printer; Detail", true, {}, DialogOutcome::Accepted, 1, 0, false, "D", 0},
         {"Summary; Excel", true, {}, DialogOutcome::Accepted, 0, 1, true, "", 0},
-        {"Detail; Excel", false, QStringLiteral("L.xlsx"), DialogOutcome::Accepted, 0, 1, true,
-         "D", 2},
+        {"Detail; Excel", false, QStringLiteral("L.xlsx"), DialogOutcome::Accepted, 0, 1, true, "D",
+         2},
         {"Detail; Excel", false, std::nullopt, DialogOutcome::StillOpen, 0, 0, true, "X", 2},
     };
     for (const Case& c : cases) {
         state = AppState{};
         state.settings.ReportFormat = QStringLiteral("X");
         ui = FakeUi{};
-        if (c.file) ui.files.push_back(folder + *c.file);
+        if (c.file)
+            ui.files.push_back(folder + *c.file);
         FilterReportDialog dialog(state, ui, Clock);
         dialog.ExcelFileChosen = c.alreadyChosen;
         EXPECT_EQ(dialog.applyAnswer(QString::fromLatin1(c.answer), nullptr), c.outcome)
@@ -607,8 +584,7 @@ TEST_F(OutputOptionsTest, FilterReportStoresTheChoicesAndAsksForAWorkbookOnce)
     }
 }
 
-TEST_F(OutputOptionsTest, FilterReportAfterFilter3ChoseTheWorkbookDoesNotAskAgain)
-{
+TEST_F(OutputOptionsTest, FilterReportAfterFilter3ChoseTheWorkbookDoesNotAskAgain) {
     ui.files = {folder + QStringLiteral("Listing.xlsx")};
     Filter3Dialog output(state, ui, Clock);
     output.PeriodTo = QStringLiteral("30/11/2026");
@@ -626,16 +602,14 @@ TEST_F(OutputOptionsTest, FilterReportAfterFilter3ChoseTheWorkbookDoesNotAskAgai
     EXPECT_EQ(state.OutputFileName, QStringLiteral("Listing.XLSX"));
 }
 
-TEST_F(OutputOptionsTest, FilterReportCancelAndRefusedAnswersStoreNothing)
-{
+TEST_F(OutputOptionsTest, FilterReportCancelAndRefusedAnswersStoreNothing) {
     state.settings.XMPrintToPrinter = 1;
     state.settings.ReportFormat = QStringLiteral("D");
     FilterReportDialog dialog(state, ui, Clock);
     dialog.open();
     for (const char* answer : {"Cancel", "Detail; Screen", "Landscape", ""}) {
         QString error;
-        EXPECT_EQ(dialog.applyAnswer(QString::fromLatin1(answer), &error),
-                  DialogOutcome::Rejected)
+        EXPECT_EQ(dialog.applyAnswer(QString::fromLatin1(answer), &error), DialogOutcome::Rejected)
             << answer;
         EXPECT_FALSE(dialog.OK);
         EXPECT_EQ(state.settings.XMPrintToPrinter, 1);
