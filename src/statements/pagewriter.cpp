@@ -541,12 +541,16 @@ bool PageWriter::RuleExtent()
         m_ruleLeft = wide ? s.DescrTab * k - 100 : s.BalanceTab * k - 500;
         m_ruleRight = wide ? s.BalanceTab * k + 1400 : s.BalanceTab * k + 1000;
     } else {
-        // Other body fonts keep the extent of the rule before.
-        return m_ruleRight > m_ruleLeft;
+        // Other body fonts: the 9 point rule grown with the font, on the font's own columns.
+        const double column = body * 20.0 * platform::ArialAverageCharWidthEm;
+        const double scale = body / 9.0;
+        m_ruleLeft = wide ? int(s.DescrTab * column - 300 * scale)
+                          : int(s.BalanceTab * column - 600 * scale);
+        m_ruleRight = int(s.BalanceTab * column + (wide ? 1200 : 900) * scale);
     }
     if (wide && Format() == 4)
         m_ruleRight += 300;
-    return true;
+    return m_ruleRight > m_ruleLeft;
 }
 
 void PageWriter::DrawRuleAt(int y)
