@@ -19,7 +19,8 @@ namespace qm::platform {
 namespace {
 
 const QString Password = QStringLiteral("Tr0ub4dor&3-secret");
-const QDateTime Moment(QDate(2026, 12, 5), QTime(9, 4, 34));
+// In UTC, so the Date header reads the same in every time zone.
+const QDateTime Moment(QDate(2026, 12, 5), QTime(9, 4, 34), Qt::UTC);
 
 // A TCP port on 127.0.0.1 that nothing listens on at the moment.
 int FreePort() {
