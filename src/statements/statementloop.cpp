@@ -182,7 +182,9 @@ void BuildStatementKeys(const AppState& state, const StatementSaleTable& sales,
     const bool printer = !loop.ExcelOutput;
     const bool shortKeys = printer && s.StatementFormat == 2 && !s.PrintCardName;
     loop.SortKeyLength = shortKeys ? StatementShortKeyLength : StatementLongKeyLength;
-    loop.KeyDatePos = s.StatementFormat == 2 ? 21 : 51;
+    // The date key follows the group in short keys and the customer name in long ones; a
+    // format 2 statement with customer names has long keys.
+    loop.KeyDatePos = shortKeys ? 21 : 51;
     const bool newestFirst = s.StatementFormat == 2 || s.StatementFormat == 3;
     const CardTable& cards = state.tables.Cards;
 
