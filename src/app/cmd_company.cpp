@@ -10,14 +10,12 @@
 #include "connection/companyfile.h"
 #include "connection/password.h"
 #include "connection/readcompanyinfo.h"
-#include "platform/answersfile.h"
 #include "platform/keychainstore.h"
-#include "platform/scriptedui.h"
+#include "platform/scriptedsession.h"
 #include "shell/appstate.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -72,35 +70,14 @@ int RunCompany(const CommandLine& line) {
         return 64;
     }
 
-    std::vector<platform::AnswerEntry> answers;
-    if (!line.answersFile.isEmpty()) {
-        QString error;
-        const auto read = platform::ReadAnswersFile(line.answersFile, &error);
-        if (!read) {
-            err << "quillmere: " << error << "\n";
-            return 64;
-        }
-        answers = *read;
-    }
-
-    QFile transcript;
-    if (line.transcriptFile.isEmpty() || line.transcriptFile == QLatin1String("-")) {
-        if (!transcript.open(stderr, QIODevice::WriteOnly)) {
-            err << "quillmere: cannot write the transcript to standard error\n";
-            return 64;
-        }
-    } else {
-        transcript.setFileName(line.transcriptFile);
-        if (!transcript.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            err << "quillmere: cannot write the transcript " << line.transcriptFile << ": "
-                << transcript.errorString() << "\n";
-            return 64;
-        }
-    }
+    platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now,
+                                      platform::ScriptedSession::DefaultTranscript::StandardError);
+    if (!session.ok())
+        return session.finish(64);
 
     int status = 1;
     {
-        platform::ScriptedUi ui(std::move(answers), &transcript);
+        platform::ScriptedUi& ui = session.ui();
         AppState state;
         RunStartup(state, ui, SystemStartupEnvironment(line.dataFolder));
 
@@ -133,15 +110,8 @@ int RunCompany(const CommandLine& line) {
         }
         out.flush();
         err.flush();
-
-        if (ui.exitStatus() != 0)
-            status = ui.exitStatus();
-        if (!ui.problem().isEmpty()) {
-            transcript.flush();
-            err << "quillmere: " << ui.problem() << "\n";
-        }
     }
-    return status;
+    return session.finish(status);
 }
 
 static CommandRegistration registration(

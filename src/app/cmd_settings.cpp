@@ -5,14 +5,12 @@
 // answered from the answers file and recorded in the transcript (standard error unless
 // --transcript names a file), so that standard output holds only the settings.
 #include "app/commands.h"
-#include "platform/answersfile.h"
-#include "platform/scriptedui.h"
+#include "platform/scriptedsession.h"
 #include "shell/appstate.h"
 #include "shell/settingsfile.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
@@ -34,50 +32,21 @@ int RunSettings(const CommandLine& line)
         return 64;
     }
 
-    std::vector<platform::AnswerEntry> answers;
-    if (!line.answersFile.isEmpty()) {
-        QString error;
-        const auto read = platform::ReadAnswersFile(line.answersFile, &error);
-        if (!read) {
-            err << "quillmere: " << error << "\n";
-            return 64;
-        }
-        answers = *read;
-    }
+    platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now,
+                                      platform::ScriptedSession::DefaultTranscript::StandardError);
+    if (!session.ok())
+        return session.finish(64);
 
-    QFile transcript;
-    if (line.transcriptFile.isEmpty() || line.transcriptFile == QLatin1String("-")) {
-        if (!transcript.open(stderr, QIODevice::WriteOnly)) {
-            err << "quillmere: cannot write the transcript to standard error\n";
-            return 64;
-        }
-    } else {
-        transcript.setFileName(line.transcriptFile);
-        if (!transcript.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            err << "quillmere: cannot write the transcript " << line.transcriptFile << ": "
-                << transcript.errorString() << "\n";
-            return 64;
-        }
-    }
-
-    int status = 0;
     {
-        platform::ScriptedUi ui(std::move(answers), &transcript);
+        platform::ScriptedUi& ui = session.ui();
         AppState state;
         RunStartup(state, ui, SystemStartupEnvironment(line.dataFolder));
 
         QTextStream out(stdout);
         out << SettingsFileText(state.settings, state.connection, u"\n");
         out.flush();
-
-        status = ui.exitStatus();
-        if (!ui.problem().isEmpty()) {
-            err.flush();
-            transcript.flush();
-            err << "quillmere: " << ui.problem() << "\n";
-        }
     }
-    return status;
+    return session.finish(0);
 }
 
 static CommandRegistration registration(

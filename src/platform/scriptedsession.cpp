@@ -7,7 +7,8 @@
 namespace qm::platform {
 
 ScriptedSession::ScriptedSession(const QString& answersFile, const QString& transcriptFile,
-                                 std::optional<QDateTime> now) {
+                                 std::optional<QDateTime> now,
+                                 DefaultTranscript defaultTranscript) {
     std::vector<AnswerEntry> answers;
     if (!answersFile.isEmpty()) {
         QString error;
@@ -19,7 +20,9 @@ ScriptedSession::ScriptedSession(const QString& answersFile, const QString& tran
     if (m_error.isEmpty()) {
         bool opened = false;
         if (transcriptFile.isEmpty() || transcriptFile == QLatin1String("-")) {
-            opened = m_transcript.open(stdout, QIODevice::WriteOnly);
+            opened = m_transcript.open(
+                defaultTranscript == DefaultTranscript::StandardError ? stderr : stdout,
+                QIODevice::WriteOnly);
         } else {
             // A plain file, written line by line, so a run that dies still leaves its lines.
             m_transcript.setFileName(transcriptFile);

@@ -16,10 +16,15 @@ namespace qm::platform {
 // finish(runStatus) from the command.
 class ScriptedSession {
 public:
+    // Where the transcript goes when no file is named: commands whose standard output is
+    // their own report send it to standard error.
+    enum class DefaultTranscript { StandardOutput, StandardError };
+
     // answersFile empty: no answers (every window gets Cancel). transcriptFile empty or "-":
-    // standard output. now: fixes the clock; otherwise the system clock.
+    // the default stream. now: fixes the clock; otherwise the system clock.
     ScriptedSession(const QString& answersFile, const QString& transcriptFile,
-                    std::optional<QDateTime> now);
+                    std::optional<QDateTime> now,
+                    DefaultTranscript defaultTranscript = DefaultTranscript::StandardOutput);
     ~ScriptedSession();
 
     // False when the answers file could not be read or parsed or the transcript could not be
