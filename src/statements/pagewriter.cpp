@@ -125,8 +125,22 @@ void PageWriter::PrintAt(int column, const QString& text)
 
 void PageWriter::PrintPiece(int column, const QString& text, double size, bool bold)
 {
+    PrintPieceAtX(ColumnX(column), text, size, bold);
+}
+
+// A piece in another font on the same baseline as the body font's text of the line.
+void PageWriter::PrintPieceAtX(int x, const QString& text, double size, bool bold)
+{
+    SetBodyFont();
+    const int bodyHeight = p().textHeight();
     SetFont(size, bold);
-    PrintAt(column, text);
+    // Arial's ascent is 1854 of its 2288 units of height.
+    const int raise = (p().textHeight() - bodyHeight) * 1854 / 2288;
+    const int y = p().currentY();
+    p().setCurrentY(y - raise);
+    p().setCurrentX(x);
+    p().print(text);
+    p().setCurrentY(y);
     SetBodyFont();
 }
 
@@ -150,8 +164,22 @@ void PageWriter::EndLine()
 
 void PageWriter::AdvanceToLine(int line)
 {
-    while (canvas() && m_page.LineCounter < line - 1)
+    if (!canvas())
+        return;
+    const int from = p().currentY();
+    while (m_page.LineCounter < line - 1)
         EndLine();
+    if (m_page.LineCounter == line - 1)
+        SnapToLine(from);
+}
+
+// The parts placed on fixed lines go exactly there: lines that follow rules sit a little higher
+// than their line number says and move down to it; after a box taller than the lines it
+// counts for, the empty lines give way so the page keeps its length, but nothing moves above
+// `floor`, the foot of what was printed before.
+void PageWriter::SnapToLine(int floor)
+{
+    p().setCurrentY(std::max(m_page.LineCounter * m_pitch, floor));
 }
 
 QString PageWriter::MoneyText(Money value) const
@@ -280,8 +308,6 @@ void PageWriter::HeaderPieces(int line)
 {
     const Settings& s = m_state.settings;
     const int format = Format();
-    const QString& from = m_page.PeriodFrom;
-    const QString& to = m_page.PeriodTo;
 
     if (m_page.RemittanceColumn && s.PrintCompanyHdr && s.Company2Line > 0 &&
         line == s.Company2Line && !m_company2Printed) {
@@ -291,22 +317,20 @@ void PageWriter::HeaderPieces(int line)
 
     if (m_headingLine == 0 && line == s.MonthLine) {
         m_headingLine = line;
-        // "STATEMENT" ends clear of the period text at MonthLeft.
+        // "STATEMENT" ends clear of the period text at MonthLeft and of the period's box.
         const QString title = QStringLiteral("STATEMENT");
         SetFont(StatementTitleSize, true);
         const int titleWidth = p().textWidth(title);
-        int titleX = ColumnX(s.MonthLeft - 12);
-        const int labelX = ColumnX(format >= 4 ? HeadingTextColumn() : s.MonthLeft);
-        titleX = std::max(0, std::min(titleX, labelX - titleWidth - 2 * ColumnX(2)));
-        p().setCurrentX(titleX);
-        p().print(title);
+        SetBodyFont();
+        const int limit = format >= 4 ? PeriodBoxLeft() : ColumnX(s.MonthLeft);
+        const int titleX =
+            std::max(0, std::min(ColumnX(s.MonthLeft - 12), limit - titleWidth - ColumnX(2)));
+        PrintPieceAtX(titleX, title, StatementTitleSize, true);
         SetBodyFont();
         if (format <= 3) {
-            PrintAt(s.MonthLeft, s.StatementDateOnly ? QStringLiteral("Period Ended ")
-                                                     : QStringLiteral("For the Period "));
+            PrintAt(s.MonthLeft, PeriodLabel());
         } else {
-            PrintAt(HeadingTextColumn(), s.StatementDateOnly ? QStringLiteral("Date")
-                                                             : QStringLiteral("For the Period"));
+            PrintAt(HeadingTextColumn(), PeriodLabel());
             DrawPeriodBox();
         }
         return;
@@ -314,8 +338,7 @@ void PageWriter::HeaderPieces(int line)
     if (m_headingLine > 0 && line == m_headingLine + 1) {
         m_headingLine = -1;  // done
         SetBodyFont();
-        const QString period = s.StatementDateOnly ? to : from + QStringLiteral(" to ") + to;
-        PrintAt(format <= 3 ? s.MonthLeft : HeadingTextColumn(), period);
+        PrintAt(format <= 3 ? s.MonthLeft : HeadingTextColumn(), PeriodHeadingText());
     }
 }
 
@@ -332,20 +355,36 @@ int PageWriter::HeadingTextColumn() const
 // the heading line and the period line below it.
 void PageWriter::DrawPeriodBox()
 {
-    const Settings& s = m_state.settings;
-    const QString label =
-        s.StatementDateOnly ? QStringLiteral("Date") : QStringLiteral("For the Period");
-    const QString period =
-        s.StatementDateOnly ? m_page.PeriodTo : m_page.PeriodFrom + QStringLiteral(" to ") +
-                                                    m_page.PeriodTo;
+    const QString period = PeriodHeadingText();
     const int textX = ColumnX(HeadingTextColumn());
-    const int margin = 150;
-    const int left = std::min(s.StatementDateOnly ? 8000 : 7500, textX - margin);
-    int right = textX + std::max(p().textWidth(label), p().textWidth(period)) + margin;
+    const int left = PeriodBoxLeft();
+    int right = textX + std::max(p().textWidth(PeriodLabel()), p().textWidth(period)) + 150;
     right = std::min(right, p().printableWidth() - 20);
     const int top = p().currentY() - 60;
     const int height = 2 * m_pitch + 120;
     DrawBox(left, top, right - left, height);
+}
+
+int PageWriter::PeriodBoxLeft() const
+{
+    const int stated = m_state.settings.StatementDateOnly ? 8000 : 7500;
+    return std::min(stated, ColumnX(HeadingTextColumn()) - 150);
+}
+
+QString PageWriter::PeriodLabel() const
+{
+    if (Format() <= 3)
+        return m_state.settings.StatementDateOnly ? QStringLiteral("Period Ended ")
+                                                  : QStringLiteral("For the Period ");
+    return m_state.settings.StatementDateOnly ? QStringLiteral("Date")
+                                              : QStringLiteral("For the Period");
+}
+
+QString PageWriter::PeriodHeadingText() const
+{
+    return m_state.settings.StatementDateOnly
+               ? m_page.PeriodTo
+               : m_page.PeriodFrom + QStringLiteral(" to ") + m_page.PeriodTo;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -602,8 +641,11 @@ void PageWriter::GroupTotals()
     }
     const bool discounted = m_page.GroupDiscountRate > 0;
     const int emptyLines = s.BalanceLine - m_page.LineCounter - (discounted ? 3 : 0);
+    const int from = p().currentY();
     for (int i = 0; i < emptyLines; ++i)
         EndLine();
+    if (emptyLines >= 0)
+        SnapToLine(from);
 
     SetBodyFont();
     Money balance = m_page.RunningBalance;

@@ -159,6 +159,8 @@ private:
     int ColumnX(int column) const;
     void ComputeLinePitch();
     void PrintPiece(int column, const QString& text, double size, bool bold);
+    void PrintPieceAtX(int x, const QString& text, double size, bool bold);
+    void SnapToLine(int floor);
     void Feed();
     void EndLine();
     QString MoneyText(Money value) const;
@@ -167,6 +169,9 @@ private:
     void HeaderPieces(int line);
     int HeadingTextColumn() const;
     void DrawPeriodBox();
+    int PeriodBoxLeft() const;
+    QString PeriodLabel() const;
+    QString PeriodHeadingText() const;
     void ColumnHeadingsBox(int width);
     void EndColumnHeadings();
     int ColumnCorrection() const;

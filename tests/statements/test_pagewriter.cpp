@@ -111,8 +111,12 @@ protected:
                        qm::platform::ArialAverageCharWidthEm +
                    0.5);
     }
-    // Line number of a piece printed on the line grid.
-    int line(const Text& t) const { return t.y / writer.LinePitch() + 1; }
+    // Line number of a piece printed on the line grid (larger fonts sit a little higher, on
+    // the line's baseline).
+    int line(const Text& t) const
+    {
+        return (t.y + writer.LinePitch() / 2) / writer.LinePitch() + 1;
+    }
 
     void start() { ASSERT_TRUE(writer.StartStatement()); }
 

@@ -1,0 +1,360 @@
+// Whole statements of every format printed into PDF files on A4 and Letter paper, read back
+// with poppler's pdftotext: every word on the sheet, no two words on top of each other, the
+// parts of the statement where the layout puts them.
+//
+// With QUILLMERE_KEEP_PDF set to a folder the PDF files are also written there, to be looked
+// at (pdftoppm -png -r 70).
+
+#include "statements/pagewriter.h"
+
+#include "fakes/fakeprinters.h"
+#include "fakes/fakeui.h"
+#include "loaders/tables.h"
+#include "platform/qtprintercanvas.h"
+#include "shell/appstate.h"
+#include "statements/layout.h"
+#include "statements/outputengine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using qm::Money;
+
+namespace {
+
+Money M(const char* text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+// PDF files on paper of one size.
+class PdfDevices final : public qm::platform::OutputDevices {
+public:
+    explicit PdfDevices(QPageSize::PageSizeId paper) : m_paper(paper) {}
+    const qm::platform::PrinterCatalog& printers() const override { return m_printers; }
+    std::unique_ptr<qm::platform::PrinterCanvas> openPrinter(const QString&, QString* error) override
+    {
+        if (error)
+            *error = QStringLiteral("no printers here");
+        return nullptr;
+    }
+    std::unique_ptr<qm::platform::PrinterCanvas> openPdf(const QString& path,
+                                                         QString* error) override
+    {
+        return qm::platform::QtPrinterCanvas::openPdf(path, error, m_paper);
+    }
+    std::unique_ptr<qm::platform::WorkbookWriter> newWorkbook() override { return nullptr; }
+
+private:
+    qm::testing::FakePrinterCatalog m_printers;
+    QPageSize::PageSizeId m_paper;
+};
+
+struct Customer {
+    qm::CardRow card;
+    std::vector<qm::StatementSaleRow> sales;
+};
+
+// A made-up group: three shops with a balance brought forward and a few months of invoices
+// and credits; `extraLines` more invoices for the first shop to run over a page.
+std::vector<Customer> MadeUpGroup(int extraLines)
+{
+    std::vector<Customer> group;
+    const char* names[] = {"FreshCo Riccarton", "FreshCo Papanui Road Superstore",
+                           "FreshCo Sumner"};
+    const char* streets[] = {"1 Mall Road", "455 Papanui Road", "9 Esplanade"};
+    for (int i = 0; i < 3; ++i) {
+        Customer c;
+        c.card.Name = QString::fromLatin1(names[i]);
+        c.card.CardIdentification = QStringLiteral("CUS00%1").arg(i + 1);
+        c.card.AddressLines[1][1] = QString::fromLatin1(streets[i]);
+        c.card.AddressLines[1][2] = QStringLiteral("Christchurch 8041");
+        c.card.BroughtForward = i == 1 ? M("-120.5") : M("1520.75");
+        c.card.Current = M("812.40");
+        c.card.Month1 = M("230");
+        c.card.Month2 = M("-40.25");
+        c.card.Month3Plus = c.card.BroughtForward;
+        const int lines = 6 + (i == 0 ? extraLines : 0);
+        for (int n = 0; n < lines; ++n) {
+            qm::StatementSaleRow sale;
+            sale.InvoiceNumber = QStringLiteral("%1").arg(10230 + i * 100 + n, 8, 10, QLatin1Char('0'));
+            sale.CustomerPONumber = QStringLiteral("PO-%1").arg(4410 + n);
+            sale.InvoiceDate = QStringLiteral("%1/%2/2026").arg(2 + (n % 27), 2, 10, QLatin1Char('0'))
+                                   .arg(n < 3 ? 1 : n < 5 ? 2 : 3, 2, 10, QLatin1Char('0'));
+            sale.Memo = n == 3 ? QStringLiteral("Credit: damaged stock returned")
+                               : QStringLiteral("Sale; weekly order %1").arg(n + 1);
+            sale.OutstandingBalance = n == 3 ? M("-86.3") : Money::fromUnits(95 + 137 * n);
+            if (n == 4)
+                sale.OutstandingBalance = M("12345.67");
+            c.sales.push_back(sale);
+        }
+        group.push_back(c);
+    }
+    return group;
+}
+
+// The output loop's calls for one statement of the group, in order.
+void PrintGroup(qm::PageWriter& writer, qm::PageWriterState& page, const qm::Settings& s,
+                const std::vector<Customer>& group)
+{
+    const int format = s.StatementFormat;
+    auto headings = [&] {
+        if (page.BodyLinesOnPage != 0)
+            return;
+        if (format == 4)
+            writer.Format4Headings();
+        else if (format == 5)
+            writer.Format5Headings();
+    };
+    page.NewStatementPending = true;
+    page.PageNumber = 0;
+    ASSERT_TRUE(writer.StartStatement());
+    headings();
+    const Customer* previous = nullptr;
+    for (const Customer& c : group) {
+        if (previous)
+            writer.StoreSubtotalLine();
+        page.StoreSubtotal = Money();
+        page.StoreLineCount = 0;
+        page.GroupAgeing.Current += c.card.Current;
+        page.GroupAgeing.Month1 += c.card.Month1;
+        page.GroupAgeing.Month2 += c.card.Month2;
+        page.GroupAgeing.Month3Plus += c.card.Month3Plus;
+        if (s.PTLines - page.LineCounter < 4) {
+            ASSERT_TRUE(writer.StartStatement());
+            headings();
+        }
+        writer.CustomerLine(c.card);
+        writer.BroughtForwardLine(c.card.BroughtForward);
+        page.StoreSubtotal += c.card.BroughtForward;
+        page.RunningBalance += c.card.BroughtForward;
+        previous = &c;
+        for (const qm::StatementSaleRow& sale : c.sales) {
+            if (s.PTLines - page.LineCounter < 2) {
+                page.NewPagePending = true;
+                ASSERT_TRUE(writer.StartStatement());
+                headings();
+                writer.CustomerLine(c.card);
+            }
+            writer.SaleLine(sale);
+            ++page.BodyLinesOnPage;
+            page.StoreSubtotal += sale.OutstandingBalance;
+            page.RunningBalance += sale.OutstandingBalance;
+        }
+    }
+    writer.StoreSubtotalLine();
+    writer.GroupTotals();
+}
+
+struct Word {
+    int page;
+    double x1, y1, x2, y2;
+    QString text;
+};
+
+struct PdfText {
+    double width = 0, height = 0;
+    int pages = 0;
+    std::vector<Word> words;
+};
+
+PdfText ReadWords(const QString& pdf)
+{
+    PdfText result;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return result;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression pageRe(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    static const QRegularExpression wordRe(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    int page = 0;
+    qsizetype pos = 0;
+    while (true) {
+        const auto pageMatch = pageRe.match(html, pos);
+        const qsizetype next = pageMatch.hasMatch() ? pageMatch.capturedStart() : html.size();
+        auto it = wordRe.globalMatch(html.mid(pos, next - pos));
+        while (it.hasNext()) {
+            const auto w = it.next();
+            result.words.push_back(Word{page, w.captured(1).toDouble(), w.captured(2).toDouble(),
+                                        w.captured(3).toDouble(), w.captured(4).toDouble(),
+                                        w.captured(5)});
+        }
+        if (!pageMatch.hasMatch())
+            break;
+        ++page;
+        result.width = pageMatch.captured(1).toDouble();
+        result.height = pageMatch.captured(2).toDouble();
+        pos = pageMatch.capturedEnd();
+    }
+    result.pages = page;
+    return result;
+}
+
+struct PdfCase {
+    int format;
+    QPageSize::PageSizeId paper;
+    const char* paperName;
+    bool discount;
+    bool dateOnly;
+    int extraLines;
+};
+
+class StatementPdfTest : public ::testing::TestWithParam<PdfCase> {};
+
+}  // namespace
+
+TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps)
+{
+    const PdfCase c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QStringLiteral("statement-format%1-%2%3.pdf")
+                             .arg(c.format)
+                             .arg(QString::fromLatin1(c.paperName))
+                             .arg(c.discount ? QStringLiteral("-discount") : QString());
+    const QString pdf = dir.filePath(name);
+
+    qm::AppState state;
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int m = 1; m <= 12; ++m) state.ShortMonthName[m] = QString::fromLatin1(months[m - 1]);
+    state.company.CompanyName = QStringLiteral("Quillmere Fine Foods Limited");
+    state.company.AddressLine[1] = QStringLiteral("Unit 4, 12 Harbour Road");
+    state.company.AddressLine[2] = QStringLiteral("Port Nelson");
+    state.company.AddressLine[3] = QStringLiteral("Nelson 7010");
+    state.company.AddressLine[4] = QStringLiteral("New Zealand");
+    state.company.Phone = QStringLiteral("03 555 0101");
+    state.company.FaxNumber = QStringLiteral("03 555 0102");
+    state.company.Email = QStringLiteral("accounts@quillmere.example");
+    state.company.GSTRegistrationNumber = QStringLiteral("112-334-556");
+    state.company.DataFileCountry = QStringLiteral("NZ");
+    state.PdfFileName = pdf;
+
+    qm::Settings& s = state.settings;
+    s.PTLines = 78;
+    s.StatementFormat = c.format;
+    qm::ResetLayout(s, c.format);
+    s.PrintToPrinter = -1;
+    s.PrintCompanyHdr = true;
+    s.PrintGSTNo = true;
+    s.PrintHeadOffID = true;
+    s.HeadOffIDText = QStringLiteral("Head Office ID:");
+    s.PrintCardName = true;
+    s.PrintCardID = true;
+    s.PrintCardAddress = true;
+    s.PrintAddressNbr = 1;
+    s.PrintAgeing = true;
+    s.PrintText = true;
+    s.BottomText = QStringLiteral("Payment is due by the 20th of the month following the invoice.");
+    s.Underline = 2;
+    s.UnderLineLength = QStringLiteral("W");
+    s.UnderLineStyle = QStringLiteral("D");
+    s.StatementDateOnly = c.dateOnly;
+
+    qm::testing::FakeUi ui;
+    ui.dialogs.push_back([&pdf](qm::platform::DialogModel& dialog) {
+        QString error;
+        return dialog.applyAnswer(QStringLiteral("PDF ") + pdf, &error) ==
+               qm::platform::DialogOutcome::Accepted;
+    });
+    PdfDevices devices(c.paper);
+    qm::ReportOutput output(state, ui, devices);
+    qm::PageWriterState page;
+    page.RemittanceColumn = c.format <= 3;
+    page.HeadOfficeName = QStringLiteral("FreshCo Group Head Office");
+    page.HeadOfficeAddress = {QStringLiteral("PO Box 7704"), QStringLiteral("Sydenham"),
+                              QStringLiteral("Christchurch 8240")};
+    page.HeadOfficeId = QStringLiteral("9400001000007");
+    page.PeriodFrom = QStringLiteral("01/01/2026");
+    page.PeriodTo = QStringLiteral("31/03/2026");
+    page.PeriodToMonth = 3;
+    page.GroupDiscountRate = c.discount ? 0.025 : 0.0;
+    qm::PageWriter writer(state, output, page);
+
+    PrintGroup(writer, page, s, MadeUpGroup(c.extraLines));
+    output.EndPrinterDocument();
+    ASSERT_TRUE(QFile::exists(pdf)) << ui.shown.size();
+
+    const QByteArray keep = qgetenv("QUILLMERE_KEEP_PDF");
+    if (!keep.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(keep));
+        const QString copy = QDir(QString::fromLocal8Bit(keep)).filePath(name);
+        QFile::remove(copy);
+        QFile::copy(pdf, copy);
+    }
+
+    const PdfText text = ReadWords(pdf);
+    ASSERT_GT(text.pages, 0) << "pdftotext could not read " << pdf.toStdString();
+    EXPECT_EQ(text.pages, page.PageNumber);
+    // The words' boxes run from the font's ascent to its descent; the letters themselves keep
+    // clear of about a seventh of that at either end.
+    auto core = [](const Word& w) {
+        const double trim = (w.y2 - w.y1) * 0.15;
+        return Word{w.page, w.x1, w.y1 + trim, w.x2, w.y2 - trim, w.text};
+    };
+    // Inside the sheet, clear of the unprinted edge of 12 points.
+    const double edge = 11.5;
+    for (const Word& word : text.words) {
+        const Word w = core(word);
+        EXPECT_GE(w.x1, edge) << w.text.toStdString();
+        EXPECT_GE(w.y1, edge) << w.text.toStdString();
+        EXPECT_LE(w.x2, text.width - edge) << w.text.toStdString();
+        EXPECT_LE(w.y2, text.height - edge) << w.text.toStdString();
+    }
+    // No word over another.
+    for (size_t i = 0; i < text.words.size(); ++i) {
+        for (size_t j = i + 1; j < text.words.size(); ++j) {
+            const Word a = core(text.words[i]);
+            const Word b = core(text.words[j]);
+            if (a.page != b.page)
+                continue;
+            const double w = std::min(a.x2, b.x2) - std::max(a.x1, b.x1);
+            const double h = std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
+            EXPECT_FALSE(w > 0.5 && h > 0.2)
+                << "\"" << a.text.toStdString() << "\" over \"" << b.text.toStdString()
+                << "\" on page " << a.page;
+        }
+    }
+
+    // The statement's parts on the last page, in the order of the layout.
+    auto yOf = [&](const QString& word) {
+        for (const Word& w : text.words)
+            if (w.page == text.pages && w.text == word)
+                return w.y1;
+        ADD_FAILURE() << "no \"" << word.toStdString() << "\" on the last page";
+        return -1.0;
+    };
+    const double balance = c.discount ? yOf(QStringLiteral("Sub-Total"))
+                           : c.format >= 4 ? -1.0
+                                           : yOf(QStringLiteral("Total"));
+    const double ageing = yOf(QStringLiteral("Mar"));
+    const double bottom = yOf(QStringLiteral("Payment"));
+    EXPECT_LT(balance, ageing);
+    EXPECT_LT(ageing, bottom);
+    if (c.format == 4)
+        EXPECT_LT(bottom, yOf(QStringLiteral("Remittance")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, StatementPdfTest,
+    ::testing::Values(PdfCase{1, QPageSize::A4, "a4", false, false, 0},
+                      PdfCase{1, QPageSize::Letter, "letter", true, false, 0},
+                      PdfCase{2, QPageSize::A4, "a4", true, true, 45},
+                      PdfCase{2, QPageSize::Letter, "letter", false, false, 45},
+                      PdfCase{3, QPageSize::A4, "a4", false, false, 0},
+                      PdfCase{3, QPageSize::Letter, "letter", true, true, 0},
+                      PdfCase{4, QPageSize::A4, "a4", true, false, 0},
+                      PdfCase{4, QPageSize::Letter, "letter", false, true, 40},
+                      PdfCase{5, QPageSize::A4, "a4", false, false, 0},
+                      PdfCase{5, QPageSize::Letter, "letter", true, true, 0}),
+    [](const ::testing::TestParamInfo<PdfCase>& info) {
+        return "Format" + std::to_string(info.param.format) + "_" + info.param.paperName +
+               (info.param.discount ? "_discount" : "") + (info.param.dateOnly ? "_dateonly" : "");
+    });
