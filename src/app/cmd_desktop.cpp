@@ -1,12 +1,16 @@
 // quillmere [--data-folder DIR]
 // The desktop program: start-up, then the main window until the user leaves it.
 #include "app/commands.h"
+#include "app/runs.h"
 #include "connection/companyfile.h"
 #include "connection/password.h"
 #include "desktop/mainwindow.h"
 #include "desktop/widgetui.h"
 #include "desktop/windows.h"
+#include "platform/clock.h"
 #include "platform/keychainstore.h"
+#include "platform/progress.h"
+#include "platform/qtoutputdevices.h"
 #include "shell/appstate.h"
 #include "shell/maincommands.h"
 #include "shell/startup.h"
@@ -36,6 +40,10 @@ int RunDesktop(const CommandLine& line)
 
     CompanyFile file(state, ui);
     MainCommands commands(state, file, ui, &passwords);
+    platform::SystemClock clock;
+    platform::SilentProgress progress;
+    platform::QtOutputDevices devices;
+    commands.setStatementRun(MakeStatementRun(file, ui, clock, progress, devices));
     desktop::MainWindow window(commands);
     ui.setParentWindow(&window);
     window.onClose = [&state](const QRect& geometry, bool minimised) {

@@ -1,0 +1,159 @@
+// quillmere [--data-folder DIR] [--now "YYYY-MM-DD HH:MM:SS"] run statements --answers FILE
+//           [--transcript FILE]
+// A run of the main window without windows: start-up and the load step exactly as the desktop
+// program does them, then the run's command, every window answered from the answers file and
+// written to the transcript. The global options may also follow the run's name. The company
+// file password comes from the environment variable QUILLMERE_ODBC_PASSWORD when it is set
+// (it is kept in memory only). Exit status: 0 when the run was started on a connected company
+// file, 1 when it could not be, 2 and 3 from the answers (a line that did not match, answers
+// that ran out), 64 for a bad command line or answers file.
+#include "app/commands.h"
+#include "app/runs.h"
+#include "connection/companyfile.h"
+#include "connection/password.h"
+#include "platform/credentialstore.h"
+#include "platform/progress.h"
+#include "platform/qtoutputdevices.h"
+#include "platform/scriptedsession.h"
+#include "shell/appstate.h"
+#include "shell/maincommands.h"
+#include "shell/startup.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <functional>
+
+namespace qm::app {
+
+namespace {
+
+// One job of the run command: what it asks of the main window's commands.
+struct RunJob {
+    const char* name;
+    std::function<void(MainCommands&, CompanyFile&, platform::Ui&, const platform::Clock&,
+                       platform::Progress&, platform::OutputDevices&)>
+        start;
+};
+
+const RunJob kJobs[] = {
+    {"statements",
+     [](MainCommands& commands, CompanyFile& file, platform::Ui& ui, const platform::Clock& clock,
+        platform::Progress& progress, platform::OutputDevices& devices) {
+         commands.setStatementRun(MakeStatementRun(file, ui, clock, progress, devices));
+         commands.statements();
+     }},
+};
+
+// Reads the run's own arguments: the job's name and the options that may follow it.
+std::optional<QString> ParseRunArguments(const QStringList& arguments, CommandLine& line,
+                                         QString& job) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        auto value = [&](QString& target) -> bool {
+            if (i + 1 >= arguments.size())
+                return false;
+            target = arguments[++i];
+            return true;
+        };
+        if (a == QLatin1String("--answers")) {
+            if (!value(line.answersFile))
+                return QStringLiteral("--answers needs a file");
+        } else if (a == QLatin1String("--transcript")) {
+            if (!value(line.transcriptFile))
+                return QStringLiteral("--transcript needs a file");
+        } else if (a == QLatin1String("--data-folder")) {
+            if (!value(line.dataFolder))
+                return QStringLiteral("--data-folder needs a folder");
+        } else if (a == QLatin1String("--now")) {
+            QString text;
+            if (!value(text))
+                return QStringLiteral("--now needs \"YYYY-MM-DD HH:MM:SS\"");
+            const QDateTime moment =
+                QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!moment.isValid())
+                return QStringLiteral("--now needs \"YYYY-MM-DD HH:MM:SS\", not \"%1\"").arg(text);
+            line.now = moment;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option %1").arg(a);
+        } else if (job.isEmpty()) {
+            job = a;
+        } else {
+            return QStringLiteral("run takes one job, not \"%1\"").arg(a);
+        }
+    }
+    if (job.isEmpty())
+        return QStringLiteral("run needs a job: statements");
+    return std::nullopt;
+}
+
+int RunJobCommand(const CommandLine& given) {
+    QTextStream err(stderr);
+    CommandLine line = given;
+    QString jobName;
+    if (const auto error = ParseRunArguments(given.arguments, line, jobName)) {
+        err << "quillmere: " << *error << "\n";
+        return 64;
+    }
+    const RunJob* job = nullptr;
+    for (const RunJob& candidate : kJobs)
+        if (jobName == QLatin1String(candidate.name))
+            job = &candidate;
+    if (!job) {
+        err << "quillmere: unknown job \"" << jobName << "\" for run\n";
+        return 64;
+    }
+
+    // Printing into PDF files needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "quillmere";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Quillmere"));
+
+    platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now);
+    if (!session.ok())
+        return session.finish(0);
+
+    int status = 1;
+    {
+        platform::Ui& ui = session.ui();
+        AppState state;
+        RunStartup(state, ui, SystemStartupEnvironment(line.dataFolder));
+
+        // A headless run keeps the password in memory only; it may come from the environment.
+        platform::MemoryCredentialStore store;
+        PasswordKeeper passwords(state, store, ui);
+        const QString password = qEnvironmentVariable("QUILLMERE_ODBC_PASSWORD");
+        if (!password.isEmpty()) {
+            QString ignored;
+            store.write(passwords.key(), password, &ignored);
+        }
+        passwords.LoadPassword();
+
+        CompanyFile file(state, ui);
+        MainCommands commands(state, file, ui, &passwords);
+        commands.load();
+        if (commands.endRequested() || !state.Connected) {
+            err << "quillmere: not connected to the company file\n";
+        } else {
+            platform::SilentProgress progress;
+            platform::QtOutputDevices devices;
+            job->start(commands, file, ui, session.clock(), progress, devices);
+            status = 0;
+        }
+        err.flush();
+    }
+    return session.finish(status);
+}
+
+const CommandRegistration registration(
+    "run", "run statements   a run of the main window, answered from --answers FILE",
+    &RunJobCommand);
+
+}  // namespace
+
+}  // namespace qm::app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "shell/maincommands.h"
+
+namespace qm {
+class CompanyFile;
+namespace platform {
+class Clock;
+class OutputDevices;
+class Progress;
+class Ui;
+}  // namespace platform
+}  // namespace qm
+
+namespace qm::app {
+
+// The statement run the main window's Statements command starts: the preferences on their
+// "Statement Options" tab first, then the run over the company file, printing through the
+// page writer to the chosen printer or PDF file, or writing the statement workbook.
+MainCommands::Run MakeStatementRun(CompanyFile& file, platform::Ui& ui,
+                                   const platform::Clock& clock, platform::Progress& progress,
+                                   platform::OutputDevices& devices);
+
+}  // namespace qm::app
