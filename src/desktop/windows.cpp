@@ -2,6 +2,7 @@
 
 #include "desktop/companyinformationwindow.h"
 #include "desktop/preferenceswindow.h"
+#include "desktop/selectiondialogs.h"
 #include "desktop/statementdialogs.h"
 #include "desktop/widgetui.h"
 #include "shell/maincommands.h"
@@ -22,6 +23,7 @@ void RegisterWindows()
                                      static_cast<CompanyInformationDialog&>(model), parent);
                              });
     RegisterStatementDialogs();
+    RegisterSelectionDialogs();
 }
 
 }  // namespace qm::desktop
