@@ -324,7 +324,7 @@ void PageWriter::HeaderPieces(int line)
         SetBodyFont();
         const int limit = format >= 4 ? PeriodBoxLeft() : ColumnX(s.MonthLeft);
         const int titleX =
-            std::max(0, std::min(ColumnX(s.MonthLeft - 12), limit - titleWidth - ColumnX(2)));
+            std::max(0, std::min(ColumnX(s.MonthLeft - 12), limit - titleWidth - ColumnX(3)));
         PrintPieceAtX(titleX, title, StatementTitleSize, true);
         SetBodyFont();
         if (format <= 3) {
