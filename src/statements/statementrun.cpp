@@ -61,6 +61,8 @@ StatementRun::StatementRun(AppState& state, QueryRunner& runner, platform::Ui& u
       m_preferences(std::move(preferences)),
       m_pagesFactory(std::move(pages)) {}
 
+StatementRun::~StatementRun() = default;
+
 void StatementRun::Failure(const QString& description) {
     m_ui.message(QStringLiteral("An error has occurred - ") + description, QStringLiteral("Error"));
 }
@@ -91,11 +93,27 @@ void StatementRun::Run(const QString& reportCode) {
             return OutputMode();
         },
         [this] { return Period(); },
+        [this] {
+            LoadCustomLists(m_runner, QString(), m_state.tables.CustomLists,
+                            m_state.tables.CustomListsLoaded);
+            return Step::Next;
+        },
         [this] { return CustomLists(); },
+        [this] {
+            if (!m_state.tables.CardsLoaded) {
+                LoadCards(m_state, m_runner, m_progress);
+                m_progress.close();
+            }
+            return Step::Next;
+        },
         [this] { return Cards(); },
         [this] { return ChooseGroup(); },
         [this] { return HeadOffice(); },
         [this] { return HeadOfficeDetails(); },
+        [this] {
+            LoadSales(m_state, m_runner, m_progress, m_periodFromSql, m_periodToSql, m_sales);
+            return Step::Next;
+        },
         [this] { return Sales(); },
         [this] { return CustomerTotals(); },
         [this] { return ChooseCustomers(); },
@@ -206,8 +224,6 @@ StatementRun::Step StatementRun::Period() {
 
 StatementRun::Step StatementRun::CustomLists() {
     Settings& s = m_state.settings;
-    LoadCustomLists(m_runner, QString(), m_state.tables.CustomLists,
-                    m_state.tables.CustomListsLoaded);
     const CustomListTable& lists = m_state.tables.CustomLists;
     // The name of the customer list numbered `number`.
     auto listName = [&lists](int number) {
@@ -257,10 +273,6 @@ StatementRun::Step StatementRun::CustomLists() {
 }
 
 StatementRun::Step StatementRun::Cards() {
-    if (!m_state.tables.CardsLoaded) {
-        LoadCards(m_state, m_runner, m_progress);
-        m_progress.close();
-    }
     CardTable& cards = m_state.tables.Cards;
     const size_t size = size_t(cards.count()) + 1;
     m_loop.CardGroups.assign(size, QString());
@@ -371,7 +383,6 @@ StatementRun::Step StatementRun::HeadOfficeDetails() {
 }
 
 StatementRun::Step StatementRun::Sales() {
-    LoadSales(m_state, m_runner, m_progress, m_periodFromSql, m_periodToSql, m_sales);
     if (m_sales.isEmpty()) {
         m_ui.message(QStringLiteral("No entries found within the date range\r\n"),
                      QStringLiteral("No entries found"));
