@@ -1,0 +1,297 @@
+#include "invoices/listing.h"
+
+#include "invoices/linechecks.h"
+#include "platform/printercanvas.h"
+#include "platform/workbookwriter.h"
+#include "shell/appstate.h"
+#include "shell/textutil.h"
+#include "statements/outputengine.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// Digits an amount column is padded to.
+constexpr int ListingMoneyWidth = 11;
+
+constexpr int ColumnA = 1;
+constexpr int ColumnD = 4;
+constexpr int ColumnE = 5;
+constexpr int ColumnH = 8;
+
+// The plain text of an amount, which the spreadsheet stores as a number.
+double SheetNumber(Money value) {
+    return CurrencyText(value).toDouble();
+}
+
+}  // namespace
+
+ListingColumns ListingColumns::For(int longestItemNumber, int longestItemName) {
+    ListingColumns c;
+    c.Name = c.Code + std::max(0, longestItemNumber) + 8;
+    c.Weight = c.Name + std::clamp(longestItemName, 0, 40) + 8;
+    c.SaleAmount = c.Weight + 30;
+    c.Gst = c.SaleAmount + 20;
+    c.Total = c.Gst + 20;
+    return c;
+}
+
+QString ListingMoneyText(Money value) {
+    int decimals = 0;
+    int width = 0;
+    bool withDollar = false;
+    bool negative = false;
+    return FormatMoneyText(value, decimals, width, ListingMoneyWidth, withDollar, QString(),
+                           negative);
+}
+
+InvoiceListing::InvoiceListing(AppState& state, ReportOutput& output)
+    : m_state(state), m_output(output) {}
+
+bool InvoiceListing::toPrinter() const {
+    return m_state.settings.XMPrintToPrinter != 0 && m_output.printer() != nullptr;
+}
+
+bool InvoiceListing::toSheet() const {
+    return m_state.settings.XMPrintToFile != 0 && m_output.worksheet() != nullptr;
+}
+
+void InvoiceListing::SheetText(int column, const QString& text, bool kept) {
+    platform::WorkbookWriter& sheet = *m_output.worksheet();
+    if (kept)
+        sheet.setTextKept(m_output.ExcelRow, column, text);
+    else
+        sheet.setText(m_output.ExcelRow, column, text);
+    sheet.setFontName(m_output.ExcelRow, column, QStringLiteral("Arial"));
+}
+
+bool InvoiceListing::OpenListing(const QString& xmlFileName) {
+    m_invoice = ListingAmounts();
+    m_customer = ListingAmounts();
+    m_grand = ListingAmounts();
+    m_linesOutput = 0;
+    m_output.OutputCancelled = false;
+    const int printed = m_output.ReportHeader(Title(), QStringLiteral("AH"));
+    if (m_output.OutputCancelled)
+        return false;
+    m_pageLines = printed;
+
+    if (!xmlFileName.isEmpty()) {
+        const QString line = QStringLiteral("File name:  ") + xmlFileName;
+        if (toPrinter()) {
+            platform::PrinterCanvas& p = *m_output.printer();
+            p.setFontSize(11);
+            m_output.CentreOnPrinter(line);
+            p.print(line);
+            p.endLine();
+            ++m_pageLines;
+        }
+        if (toSheet()) {
+            m_output.MergeAndCentre(QStringLiteral("AH"));
+            SheetText(ColumnA, line);
+            ++m_output.ExcelRow;
+        }
+    }
+    if (toPrinter())
+        m_output.printer()->endLine();
+    if (toSheet()) {
+        platform::WorkbookWriter& sheet = *m_output.worksheet();
+        for (int column = ColumnA; column <= ColumnH; ++column) sheet.setColumnWidth(column, 12);
+        sheet.setColumnWidth(3, 30);
+        sheet.setColumnWidth(4, 25);
+        ++m_output.ExcelRow;
+    }
+    ColumnHeadings();
+    return true;
+}
+
+void InvoiceListing::ColumnHeadings() {
+    const QString code = Detail ? QStringLiteral("Item Code") : QStringLiteral("Order No");
+    const QString name = Detail ? QStringLiteral("Item Name") : QStringLiteral("Comment");
+    const QStringList headings = {QStringLiteral("Date"),   QStringLiteral("Inv No"),
+                                  code,
+                                  name,
+                                  QStringLiteral("Weight"), QStringLiteral("Sale Amount"),
+                                  QStringLiteral("GST"),    QStringLiteral("Total Amount")};
+    if (toPrinter()) {
+        platform::PrinterCanvas& p = *m_output.printer();
+        p.setFontSize(BodyFontSize);
+        p.setBold(true);
+        const int positions[] = {Columns.Date,   Columns.InvoiceNumber, Columns.Code,
+                                 Columns.Name,   Columns.Weight,        Columns.SaleAmount,
+                                 Columns.Gst,    Columns.Total};
+        for (int i = 0; i < headings.size(); ++i) p.printAt(positions[i], headings[i]);
+        p.setBold(false);
+        p.endLine();
+        p.endLine();
+        m_pageLines += 2;
+    }
+    if (toSheet()) {
+        for (int i = 0; i < headings.size(); ++i) {
+            SheetText(i + 1, headings[i]);
+            m_output.worksheet()->setBold(m_output.ExcelRow, i + 1, true);
+        }
+        ++m_output.ExcelRow;
+    }
+}
+
+void InvoiceListing::EndPrintedLine() {
+    platform::PrinterCanvas& p = *m_output.printer();
+    p.endLine();
+    if (++m_pageLines < LinesPerPage)
+        return;
+    p.newPage();
+    m_pageLines = 0;
+    ColumnHeadings();
+}
+
+void InvoiceListing::StartInvoice(const QString& invoiceDate, const QString& invoiceNumber,
+                                  const QString& orderNumber, const QString& comment) {
+    m_invoice = ListingAmounts();
+    m_invoiceDate = invoiceDate;
+    m_invoiceNumber = invoiceNumber;
+    m_orderNumber = orderNumber;
+    m_comment = comment;
+}
+
+void InvoiceListing::StartCustomer(const CardRow& card) {
+    m_customer = ListingAmounts();
+    const QString heading =
+        QStringLiteral("Customer:  ") + card.Name + QStringLiteral("   ") + card.CardIdentification;
+    QString address;
+    if (m_state.settings.PrintCardAddress) {
+        const int location = m_state.settings.PrintAddressNbr == 2 ? 2 : 1;
+        QStringList lines;
+        for (int line = 1; line <= 5; ++line) {
+            const QString& text = card.AddressLines[size_t(location)][size_t(line)];
+            if (!text.isEmpty())
+                lines << text;
+        }
+        address = lines.join(QStringLiteral(", "));
+    }
+    if (toPrinter()) {
+        platform::PrinterCanvas& p = *m_output.printer();
+        p.setFontSize(BodyFontSize);
+        p.setBold(true);
+        p.printAt(5, address.isEmpty() ? heading : heading + QStringLiteral("   ") + address);
+        p.setBold(false);
+        EndPrintedLine();
+        EndPrintedLine();
+    }
+    if (toSheet()) {
+        SheetText(ColumnA,
+                  address.isEmpty() ? heading : heading + QStringLiteral("     ") + address);
+        m_output.worksheet()->setBold(m_output.ExcelRow, ColumnA, true);
+        ++m_output.ExcelRow;
+    }
+    ++m_linesOutput;
+}
+
+void InvoiceListing::AddLine(const QString& itemNumber, const QString& itemName,
+                             const ListingAmounts& amounts) {
+    m_invoice.add(amounts);
+    m_customer.add(amounts);
+    m_grand.add(amounts);
+    if (Detail)
+        AmountsLine(m_invoiceDate, m_invoiceNumber, itemNumber, itemName, amounts, false);
+}
+
+void InvoiceListing::EndInvoice() {
+    if (Detail)
+        AmountsLine(QString(), QString(), QString(), QStringLiteral("Invoice Totals"), m_invoice,
+                    true);
+    else
+        AmountsLine(m_invoiceDate, m_invoiceNumber, m_orderNumber, m_comment, m_invoice, false);
+}
+
+void InvoiceListing::EndCustomer() {
+    AmountsLine(QString(), QString(), QString(), QStringLiteral("Customer Totals"), m_customer,
+                true);
+    if (toPrinter())
+        EndPrintedLine();
+    if (toSheet())
+        ++m_output.ExcelRow;
+}
+
+void InvoiceListing::EndListing(int invoiceCount) {
+    ListingAmounts grand = m_grand;
+    grand.Gst = grand.Total - grand.Amount;
+    AmountsLine(QString(), QString(), QString(), QStringLiteral("Grand Totals"), grand, true);
+    const QString count = QString::number(invoiceCount);
+    if (toPrinter()) {
+        platform::PrinterCanvas& p = *m_output.printer();
+        p.setFontSize(BodyFontSize);
+        p.printAt(Columns.Name, QStringLiteral("Total Invoices"));
+        p.printAt(Columns.Weight, count);
+        EndPrintedLine();
+    }
+    if (toSheet()) {
+        SheetText(ColumnD, QStringLiteral("Total Invoices"));
+        m_output.worksheet()->setNumber(m_output.ExcelRow, ColumnE, invoiceCount);
+        m_output.worksheet()->setFontName(m_output.ExcelRow, ColumnE, QStringLiteral("Arial"));
+        ++m_output.ExcelRow;
+    }
+    ++m_linesOutput;
+}
+
+void InvoiceListing::PrintRule() {
+    if (toPrinter()) {
+        platform::PrinterCanvas& p = *m_output.printer();
+        const int y = p.currentY();
+        const int x1 = p.columnX(Columns.Weight);
+        const int x2 = p.columnX(Columns.Total) + p.textWidth(ListingMoneyText(Money()));
+        p.drawLine(x1, y, x2, y, 1);
+    }
+    if (toSheet()) {
+        for (int column = ColumnE; column <= ColumnH; ++column)
+            m_output.worksheet()->setTopBorder(m_output.ExcelRow, column,
+                                               platform::BorderStyle::Thin);
+    }
+}
+
+void InvoiceListing::AmountsLine(const QString& date, const QString& number, const QString& code,
+                                 const QString& name, const ListingAmounts& amounts, bool rule) {
+    if (rule)
+        PrintRule();
+    if (toPrinter()) {
+        platform::PrinterCanvas& p = *m_output.printer();
+        p.setFontSize(BodyFontSize);
+        if (!date.isEmpty())
+            p.printAt(Columns.Date, date);
+        if (!number.isEmpty())
+            p.printAt(Columns.InvoiceNumber, number);
+        if (!code.isEmpty())
+            p.printAt(Columns.Code, code);
+        if (!name.isEmpty())
+            p.printAt(Columns.Name, name);
+        p.printAt(Columns.Weight, ListingMoneyText(amounts.Weight));
+        p.printAt(Columns.SaleAmount, ListingMoneyText(amounts.Amount));
+        p.printAt(Columns.Gst, ListingMoneyText(amounts.Gst));
+        p.printAt(Columns.Total, ListingMoneyText(amounts.Total));
+        EndPrintedLine();
+    }
+    if (toSheet()) {
+        platform::WorkbookWriter& sheet = *m_output.worksheet();
+        // The date stays text (the spreadsheet would read it as a date of its own order);
+        // invoice and order numbers are text cells as the company file holds them.
+        if (!date.isEmpty())
+            SheetText(1, date, true);
+        if (!number.isEmpty())
+            SheetText(2, number);
+        if (!code.isEmpty())
+            SheetText(3, code);
+        if (!name.isEmpty())
+            SheetText(ColumnD, name);
+        const Money values[] = {amounts.Weight, amounts.Amount, amounts.Gst, amounts.Total};
+        for (int i = 0; i < 4; ++i) {
+            sheet.setNumber(m_output.ExcelRow, ColumnE + i, SheetNumber(values[i]));
+            sheet.setFontName(m_output.ExcelRow, ColumnE + i, QStringLiteral("Arial"));
+        }
+        ++m_output.ExcelRow;
+    }
+    ++m_linesOutput;
+}
+
+}  // namespace qm
