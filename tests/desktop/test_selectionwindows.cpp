@@ -16,8 +16,8 @@
 #include "shell/appstate.h"
 
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -56,8 +56,7 @@ void ClickEntry(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt
 
 // Clicks a check box or option button on its indicator (a wide button only reacts to clicks
 // on its indicator and caption).
-void ClickOption(QAbstractButton* button)
-{
+void ClickOption(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
 }
 
