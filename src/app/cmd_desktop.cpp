@@ -5,11 +5,12 @@
 #include "connection/companyfile.h"
 #include "connection/password.h"
 #include "desktop/mainwindow.h"
+#include "desktop/progresswindow.h"
 #include "desktop/widgetui.h"
 #include "desktop/windows.h"
+#include "loaders/progressthrottle.h"
 #include "platform/clock.h"
 #include "platform/keychainstore.h"
-#include "platform/progress.h"
 #include "platform/qtoutputdevices.h"
 #include "shell/appstate.h"
 #include "shell/maincommands.h"
@@ -41,7 +42,8 @@ int RunDesktop(const CommandLine& line)
     CompanyFile file(state, ui);
     MainCommands commands(state, file, ui, &passwords);
     platform::SystemClock clock;
-    platform::SilentProgress progress;
+    desktop::ProgressWindow progressWindow;
+    ProgressThrottle progress(progressWindow);
     platform::QtOutputDevices devices;
     commands.setStatementRun(MakeStatementRun(file, ui, clock, progress, devices));
     desktop::MainWindow window(commands);
