@@ -8,21 +8,37 @@
 #include "desktop/filtertickboxeswindow.h"
 #include "desktop/widgetui.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace qm::desktop {
 
 namespace {
 
+// Places a window in the middle of the screen its parent is on (else the primary screen).
+void CentreOnScreen(QWidget& window, QWidget* parent) {
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window.adjustSize();
+    const QRect area = screen->availableGeometry();
+    window.move(area.left() + (area.width() - window.width()) / 2,
+                area.top() + (area.height() - window.height()) / 2);
+}
+
 // Shows the model in its window; a model of another type than the window presents is
-// cancelled.
+// cancelled. `centred`: the window opens in the middle of the screen.
 template <typename Window, typename Model>
-void Register(const QString& windowName) {
-    WidgetUi::registerWindow(windowName, [](platform::DialogModel& dialog, QWidget* parent) {
+void Register(const QString& windowName, bool centred) {
+    WidgetUi::registerWindow(windowName, [centred](platform::DialogModel& dialog, QWidget* parent) {
         auto* model = dynamic_cast<Model*>(&dialog);
         if (!model) {
             dialog.cancel();
             return false;
         }
         Window window(*model, parent);
+        if (centred)
+            CentreOnScreen(window, parent);
         return window.exec() == QDialog::Accepted;
     });
 }
@@ -30,12 +46,12 @@ void Register(const QString& windowName) {
 }  // namespace
 
 void RegisterSelectionDialogs() {
-    Register<Filter2Window, Filter2Dialog>(QStringLiteral("Filter2"));
-    Register<FilterGroupWindow, FilterGroupDialog>(QStringLiteral("FilterGroup"));
-    Register<FilterTickBoxesWindow, FilterTickBoxesDialog>(QStringLiteral("FilterTickBoxes"));
-    Register<Filter3Window, Filter3Dialog>(QStringLiteral("Filter3"));
-    Register<FilterReportWindow, FilterReportDialog>(QStringLiteral("FilterReport"));
-    Register<DataSourceWindow, DataSourceDialog>(QStringLiteral("DataSource"));
+    Register<Filter2Window, Filter2Dialog>(QStringLiteral("Filter2"), true);
+    Register<FilterGroupWindow, FilterGroupDialog>(QStringLiteral("FilterGroup"), true);
+    Register<FilterTickBoxesWindow, FilterTickBoxesDialog>(QStringLiteral("FilterTickBoxes"), true);
+    Register<Filter3Window, Filter3Dialog>(QStringLiteral("Filter3"), true);
+    Register<FilterReportWindow, FilterReportDialog>(QStringLiteral("FilterReport"), true);
+    Register<DataSourceWindow, DataSourceDialog>(QStringLiteral("DataSource"), false);
 }
 
 }  // namespace qm::desktop

@@ -450,7 +450,11 @@ TEST(DataSourceWindow, WithoutACompanyFileDriverTestIsDisabled) {
 
 TEST(SelectionWindows, TheDesktopUserInterfaceShowsEachDialogInItsWindow) {
     desktop::RegisterSelectionDialogs();
-    desktop::WidgetUi widgets;
+    // A main window in the top left corner: the dialogs still open in the middle of the screen.
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 200, 150);
+    mainWindow.show();
+    desktop::WidgetUi widgets(&mainWindow);
     Settings settings;
     FakeUi ui;
     FilterTickBoxesDialog tick(settings, widgets);
@@ -461,6 +465,10 @@ TEST(SelectionWindows, TheDesktopUserInterfaceShowsEachDialogInItsWindow) {
         QWidget* window = QApplication::activeModalWidget();
         ASSERT_NE(window, nullptr);
         heading = Find<QLabel>(*window, "LblHeading")->text();
+        // The selection dialogs open in the middle of the screen.
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_LE(std::abs(window->geometry().center().x() - screen.center().x()), 2);
+        EXPECT_LE(std::abs(window->geometry().center().y() - screen.center().y()), 2);
         QTest::mouseClick(Find<QPushButton>(*window, "CmdAll"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>(*window, "CmdOK"), Qt::LeftButton);
     });
