@@ -84,6 +84,7 @@ public:
                 return false;
             m_page.RunningBalance = Money();
             m_page.GroupAgeing = GroupAgeingTotals();
+            m_loop.AgedCards.clear();
             m_loop.PreviousGroup = key.Group;
         }
 
@@ -101,10 +102,13 @@ public:
                 storeSubtotal();
             m_page.StoreSubtotal = Money();
             m_page.StoreLineCount = 0;
-            m_page.GroupAgeing.Current += card.Current;
-            m_page.GroupAgeing.Month1 += card.Month1;
-            m_page.GroupAgeing.Month2 += card.Month2;
-            m_page.GroupAgeing.Month3Plus += card.Month3Plus;
+            if (!m_loop.AgedCards.contains(cardPosition)) {
+                m_loop.AgedCards.insert(cardPosition);
+                m_page.GroupAgeing.Current += card.Current;
+                m_page.GroupAgeing.Month1 += card.Month1;
+                m_page.GroupAgeing.Month2 += card.Month2;
+                m_page.GroupAgeing.Month3Plus += card.Month3Plus;
+            }
             if (s.PrintCardName) {
                 if (s.PTLines - m_page.LineCounter < 4) {
                     m_page.NewPagePending = true;

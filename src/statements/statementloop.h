@@ -4,6 +4,7 @@
 #include "shell/money.h"
 #include "statements/pagewriter.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -41,6 +42,9 @@ struct StatementLoopState {
     PageWriterState Page;
     QString PreviousGroup;
     QString PreviousCustomer;
+    // Cards whose ageing is already in the statement's ageing totals: a customer whose lines
+    // are interleaved with others' (format 2 without names) counts once.
+    QSet<qint32> AgedCards;
     bool GroupBroughtForwardPrinted = false;
     bool OutputCancelled = false;  // the user cancelled the printer choice
 

@@ -476,3 +476,14 @@ TEST_F(StatementLoopTest, WorksheetRowsAndTotal) {
     EXPECT_EQ(sheet.at(heading + 6, 3).number, 54.0);
     EXPECT_EQ(sheet.at(heading + 6, 3).style.numberFormat, QStringLiteral("$#,###,###.##"));
 }
+
+TEST_F(StatementLoopTest, InterleavedCustomersCountTheirAgeingOnce) {
+    // Format 2 without names lists the group by date: Beta's brought-forward key, then Alpha,
+    // Beta, the head office and Beta again. Each card's ageing counts once.
+    state.settings.StatementFormat = 2;
+    state.tables.Cards[2].Month1 = M("7");
+    const QStringList calls = write();
+    EXPECT_EQ(calls.last(), QStringLiteral("totals 54.00"));
+    EXPECT_EQ(loop.Page.GroupAgeing.Current, M("3"));
+    EXPECT_EQ(loop.Page.GroupAgeing.Month1, M("7"));
+}
