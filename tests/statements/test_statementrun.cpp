@@ -403,3 +403,27 @@ TEST_F(StatementRunTest, ExcelRunWritesTheWorksheetAndTellsTheUser) {
     EXPECT_EQ(numbers, (QStringList{QStringLiteral("00000103"), QStringLiteral("00000102")}));
     EXPECT_TRUE(state.settings.PrintCardName);
 }
+
+TEST_F(StatementRunTest, PrintedStatementWithGroupBalanceBroughtForwardAndDiscount) {
+    state.settings.PrintCardName = false;
+    state.settings.PrintBalForward = true;
+    run(kPeriod + QStringLiteral("Filter2: Fresh\nFilterTickBoxes: All\n"
+                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"));
+    ASSERT_EQ(exitStatus, 0) << problem.toStdString();
+    EXPECT_DOUBLE_EQ(discount, 0.025);
+    ASSERT_FALSE(devices.canvases.empty());
+    QStringList printed;
+    for (const auto& text : devices.canvases.back()->texts) printed << text.text.trimmed();
+    // The balance of February comes first, once, for the whole group.
+    EXPECT_EQ(printed.count(QStringLiteral("Balance brought forward")), 1);
+    const qsizetype first = printed.indexOf(QStringLiteral("Balance brought forward"));
+    EXPECT_EQ(printed.value(first + 1), QStringLiteral("5.00"));
+    EXPECT_LT(first, printed.indexOf(QStringLiteral("00000103")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Group Discount")));
+    // 5 + 20 + 30 = 55, less 2.5 % (1.375, rounded to 1.38): 53.62.
+    EXPECT_TRUE(printed.contains(QStringLiteral("1.38 Cr")) ||
+                printed.contains(QStringLiteral("1.38")))
+        << printed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("53.62")))
+        << printed.join(QLatin1Char('|')).toStdString();
+}
