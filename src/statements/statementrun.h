@@ -55,6 +55,9 @@ public:
     StatementRun(AppState& state, QueryRunner& runner, platform::Ui& ui,
                  const platform::Clock& clock, platform::Progress& progress,
                  platform::OutputDevices& devices, PreferencesStep preferences, PagesFactory pages);
+    ~StatementRun();
+    StatementRun(const StatementRun&) = delete;
+    StatementRun& operator=(const StatementRun&) = delete;
 
     // Runs once for the report code ("GRST").
     void Run(const QString& reportCode = QStringLiteral("GRST"));
