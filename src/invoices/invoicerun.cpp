@@ -136,14 +136,14 @@ void InvoiceRun::Run(const QString& reportCode) {
     m_output = std::make_unique<ReportOutput>(m_state, m_ui, m_devices);
 
     const std::function<Step()> steps[] = {
-        [this] { return Reset(); },         [this] { return Period(); },
-        [this] { return CustomLists(); },   [this] { return MerchantGst(); },
-        [this] { return Items(); },         [this] { return Cards(); },
-        [this] { return HeadOffice(); },    [this] { return Identities(); },
-        [this] { return SaleLines(); },     [this] { return Validate(); },
-        [this] { return Quantities(); },    [this] { return Select(); },
-        [this] { return SortLines(); },     [this] { return OutputOptions(); },
-        [this] { return MainLoop(); },      [this] { return End(); },
+        [this] { return Reset(); },       [this] { return Period(); },
+        [this] { return CustomLists(); }, [this] { return MerchantGst(); },
+        [this] { return Items(); },       [this] { return Cards(); },
+        [this] { return HeadOffice(); },  [this] { return Identities(); },
+        [this] { return SaleLines(); },   [this] { return Validate(); },
+        [this] { return Quantities(); },  [this] { return Select(); },
+        [this] { return SortLines(); },   [this] { return OutputOptions(); },
+        [this] { return MainLoop(); },    [this] { return End(); },
         [this] { return Mail(); },
     };
     for (const auto& step : steps) {
@@ -270,9 +270,9 @@ InvoiceRun::Step InvoiceRun::CustomLists() {
         return any;
     };
     if (s.GroupBoxNbr < 1 || s.GroupBoxNbr > 3)
-        return Stop(QStringLiteral("No Custom List selected for the 'Group' box") + CrLf +
-                        SetUpGroups,
-                    QStringLiteral("No Group details"));
+        return Stop(
+            QStringLiteral("No Custom List selected for the 'Group' box") + CrLf + SetUpGroups,
+            QStringLiteral("No Group details"));
     if (s.StoreBoxNbr < 1 || s.StoreBoxNbr > 4)
         return Stop(QStringLiteral("No Custom List selected for the 'Business Type' box") + CrLf +
                         SetUpGroups,
@@ -364,9 +364,9 @@ InvoiceRun::Step InvoiceRun::Identities() {
     const CardRow& headOffice = m_state.tables.Cards[m_headOfficeCard];
     m_headOfficeEan = ReadEanPrefix(s, headOffice);
     if (m_headOfficeEan.isEmpty())
-        return Stop(QStringLiteral("No Customer EAN found for XML Customer ") + headOffice.Name +
-                        CrLf,
-                    QStringLiteral("No Customer ID"));
+        return Stop(
+            QStringLiteral("No Customer EAN found for XML Customer ") + headOffice.Name + CrLf,
+            QStringLiteral("No Customer ID"));
     if (!SplitHeadOfficeID(headOffice.CardIdentification, m_selectedGroup, m_ui, &m_exchangeID,
                            &m_supplierCode))
         return Step::End;
@@ -392,9 +392,9 @@ InvoiceRun::Step InvoiceRun::Identities() {
         return Stop(QStringLiteral("No Supplier Code found in ") + headOffice.Name + CrLf,
                     QStringLiteral("No Supplier Code found"));
     if (m_merchantCard < 1)
-        return Stop(QStringLiteral("No Merchant found in the Card list for ") + m_selectedGroup +
-                        CrLf,
-                    QStringLiteral("No Merchant found"));
+        return Stop(
+            QStringLiteral("No Merchant found in the Card list for ") + m_selectedGroup + CrLf,
+            QStringLiteral("No Merchant found"));
     if (m_exchangeID.isEmpty())
         return Stop(QStringLiteral("No EAN Prefix found for Supplier ") + headOffice.Name + CrLf,
                     QStringLiteral("No EAN Prefix"));
@@ -414,11 +414,10 @@ InvoiceRun::Step InvoiceRun::SaleLines() {
     ReadInvoiceSales(m_state, m_runner, m_ui, m_progress, query, m_cardGroups, m_lines,
                      zeroQuantity);
     if (!zeroQuantity.isEmpty()) {
-        const platform::Button answer =
-            m_ui.message(QStringLiteral("Entries found with no quantity") + CrLf + CrLf +
-                             zeroQuantity + CrLf + CrLf + QStringLiteral("Do you wish to continue?"),
-                         QStringLiteral("Errors found"), platform::Icon::None,
-                         platform::Buttons::YesNo);
+        const platform::Button answer = m_ui.message(
+            QStringLiteral("Entries found with no quantity") + CrLf + CrLf + zeroQuantity + CrLf +
+                CrLf + QStringLiteral("Do you wish to continue?"),
+            QStringLiteral("Errors found"), platform::Icon::None, platform::Buttons::YesNo);
         if (answer != platform::Button::Yes)
             return Step::End;
     }
@@ -430,17 +429,18 @@ InvoiceRun::Step InvoiceRun::Validate() {
         CheckRows(m_state.settings, m_lines, m_state.tables.Items, m_state.tables.Cards);
     m_customerTotals = std::move(checks.CustomerTotals);
     if (!checks.ProblemText.isEmpty())
-        return Stop(checks.ProblemText, QStringLiteral("Processing discontinued due to errors found"));
+        return Stop(checks.ProblemText,
+                    QStringLiteral("Processing discontinued due to errors found"));
     return Step::Next;
 }
 
 InvoiceRun::Step InvoiceRun::Quantities() {
     const QString problems = CheckQuantitiesAndPrices(m_lines);
     if (!problems.isEmpty()) {
-        const platform::Button answer = m_ui.message(
-            problems + CrLf + CrLf + QStringLiteral("Do you wish to continue?"),
-            QStringLiteral("Checking Invoice quantities"), platform::Icon::None,
-            platform::Buttons::YesNo);
+        const platform::Button answer =
+            m_ui.message(problems + CrLf + CrLf + QStringLiteral("Do you wish to continue?"),
+                         QStringLiteral("Checking Invoice quantities"), platform::Icon::None,
+                         platform::Buttons::YesNo);
         if (answer != platform::Button::Yes)
             return Step::End;
     }
@@ -517,8 +517,8 @@ InvoiceRun::Step InvoiceRun::SortLines() {
         if (!ticked)
             continue;
         m_sortKeys << SortKey(m_selectedGroup, cards[customer].Name,
-                              DateToYYMMDD(line.InvoiceDate, m_state.DateOrder),
-                              line.InvoiceNumber, row, newestFirst);
+                              DateToYYMMDD(line.InvoiceDate, m_state.DateOrder), line.InvoiceNumber,
+                              row, newestFirst);
     }
     if (m_sortKeys.isEmpty())
         return Stop(QStringLiteral("No entries found within the date range") + CrLf,
@@ -629,8 +629,8 @@ InvoiceRun::Step InvoiceRun::MainLoop() {
                 writer->writeInvoiceHeader(
                     XmlInvoiceHeaderOf(line, customer, values, s.AllowBlankOrders));
             if (listing) {
-                m_listing->StartInvoice(line.InvoiceDate, line.InvoiceNumber,
-                                        line.CustomerPONumber, line.Comment);
+                m_listing->StartInvoice(line.InvoiceDate, line.InvoiceNumber, line.CustomerPONumber,
+                                        line.Comment);
                 if (newCustomer)
                     m_listing->StartCustomer(customer);
             }
@@ -698,9 +698,9 @@ InvoiceRun::Step InvoiceRun::Mail() {
     const Settings& s = m_state.settings;
     if (s.XMPrintToXML == 0 || !s.SendEmail || !m_xmlFinished || !m_mail.Sender)
         return Step::Next;
-    ConfirmAndSendXml(m_ui, *m_mail.Sender,
-                      XmlMailMessage(m_mail.SenderAddress, m_xmlEmailAddress, m_emailSubject,
-                                     m_xmlPath));
+    ConfirmAndSendXml(
+        m_ui, *m_mail.Sender,
+        XmlMailMessage(m_mail.SenderAddress, m_xmlEmailAddress, m_emailSubject, m_xmlPath));
     return Step::Next;
 }
 

@@ -45,9 +45,9 @@ public:
     // Gives the mail transport; asked only when the run is to e-mail its file.
     using MailTransportFactory = std::function<InvoiceMailTransport()>;
 
-    InvoiceRun(AppState& state, QueryRunner& runner, platform::Ui& ui,
-               const platform::Clock& clock, platform::Progress& progress,
-               platform::OutputDevices& devices, MailTransportFactory mail);
+    InvoiceRun(AppState& state, QueryRunner& runner, platform::Ui& ui, const platform::Clock& clock,
+               platform::Progress& progress, platform::OutputDevices& devices,
+               MailTransportFactory mail);
     ~InvoiceRun();
     InvoiceRun(const InvoiceRun&) = delete;
     InvoiceRun& operator=(const InvoiceRun&) = delete;

@@ -110,18 +110,21 @@ bool InvoiceListing::OpenListing(const QString& xmlFileName) {
 void InvoiceListing::ColumnHeadings() {
     const QString code = Detail ? QStringLiteral("Item Code") : QStringLiteral("Order No");
     const QString name = Detail ? QStringLiteral("Item Name") : QStringLiteral("Comment");
-    const QStringList headings = {QStringLiteral("Date"),   QStringLiteral("Inv No"),
+    const QStringList headings = {QStringLiteral("Date"),
+                                  QStringLiteral("Inv No"),
                                   code,
                                   name,
-                                  QStringLiteral("Weight"), QStringLiteral("Sale Amount"),
-                                  QStringLiteral("GST"),    QStringLiteral("Total Amount")};
+                                  QStringLiteral("Weight"),
+                                  QStringLiteral("Sale Amount"),
+                                  QStringLiteral("GST"),
+                                  QStringLiteral("Total Amount")};
     if (toPrinter()) {
         platform::PrinterCanvas& p = *m_output.printer();
         p.setFontSize(BodyFontSize);
         p.setBold(true);
-        const int positions[] = {Columns.Date,   Columns.InvoiceNumber, Columns.Code,
-                                 Columns.Name,   Columns.Weight,        Columns.SaleAmount,
-                                 Columns.Gst,    Columns.Total};
+        const int positions[] = {Columns.Date, Columns.InvoiceNumber, Columns.Code,
+                                 Columns.Name, Columns.Weight,        Columns.SaleAmount,
+                                 Columns.Gst,  Columns.Total};
         for (int i = 0; i < headings.size(); ++i) p.printAt(positions[i], headings[i]);
         p.setBold(false);
         p.endLine();

@@ -52,10 +52,10 @@ class InvoiceListing {
 public:
     InvoiceListing(AppState& state, ReportOutput& output);
 
-    bool Detail = false;        // ReportFormat "D"
-    ListingColumns Columns;     // printer positions
-    int LinesPerPage = 58;      // printed lines per page before a new page starts
-    int BodyFontSize = 9;       // points of the printed lines
+    bool Detail = false;     // ReportFormat "D"
+    ListingColumns Columns;  // printer positions
+    int LinesPerPage = 58;   // printed lines per page before a new page starts
+    int BodyFontSize = 9;    // points of the printed lines
 
     // The page heading (company details, "Electronic Invoices (xml)" and the group, the
     // period), the "File name:" line when an XML document is written, and the column
@@ -68,8 +68,7 @@ public:
     // Prints the customer's heading and starts its totals.
     void StartCustomer(const CardRow& card);
     // One sale line: printed in the detail layout, added to every total.
-    void AddLine(const QString& itemNumber, const QString& itemName,
-                 const ListingAmounts& amounts);
+    void AddLine(const QString& itemNumber, const QString& itemName, const ListingAmounts& amounts);
     // The summary line of the invoice, or its "Invoice Totals" in the detail layout.
     void EndInvoice();
     // "Customer Totals".

@@ -147,8 +147,8 @@ TEST_F(ListingTest, SummaryWorkbookHasOneLinePerInvoiceWithItsSums) {
     EXPECT_NE(rowOf(1, QStringLiteral("File name:  INV_TEST_20261201T080000.XML")), 0);
     const int headings = rowOf(1, QStringLiteral("Date"));
     ASSERT_GT(headings, 0);
-    const QStringList expected = {"Date", "Inv No", "Order No", "Comment",
-                                  "Weight", "Sale Amount", "GST", "Total Amount"};
+    const QStringList expected = {"Date",   "Inv No",      "Order No", "Comment",
+                                  "Weight", "Sale Amount", "GST",      "Total Amount"};
     for (int column = 1; column <= 8; ++column)
         EXPECT_EQ(sheet().at(headings, column).text, expected[column - 1]) << column;
 
@@ -224,8 +224,7 @@ TEST_F(ListingTest, OneCustomerGivesCustomerTotalsEqualToGrandTotals) {
     toWorkbook();
     ASSERT_TRUE(listing.OpenListing(QString()));
     EXPECT_EQ(rowOf(1, QStringLiteral("File name:  ")), 0);
-    listing.StartInvoice(QStringLiteral("03/11/2026"), QStringLiteral("101"), QString(),
-                         QString());
+    listing.StartInvoice(QStringLiteral("03/11/2026"), QStringLiteral("101"), QString(), QString());
     listing.StartCustomer(shopB);
     for (int i = 0; i < 5; ++i)
         listing.AddLine(QStringLiteral("BEEF01"), QStringLiteral("Beef Mince"),
@@ -248,8 +247,7 @@ TEST_F(ListingTest, CardAddressFollowsTheCustomerHeading) {
     state.settings.PrintAddressNbr = 7;  // anything but 2 is address 1
     toWorkbook();
     ASSERT_TRUE(listing.OpenListing(QString()));
-    listing.StartInvoice(QStringLiteral("03/11/2026"), QStringLiteral("101"), QString(),
-                         QString());
+    listing.StartInvoice(QStringLiteral("03/11/2026"), QStringLiteral("101"), QString(), QString());
     listing.StartCustomer(shopA);
     EXPECT_NE(rowOf(1, QStringLiteral("Customer:  Shop A   1001     1 Main Street, Hamilton 3200")),
               0);
@@ -270,9 +268,9 @@ TEST_F(ListingTest, PrintedSummaryPutsEachColumnAtItsPosition) {
 
     const ListingColumns& c = listing.Columns;
     const std::pair<const char*, int> headings[] = {
-        {"Date", c.Date},     {"Inv No", c.InvoiceNumber},  {"Order No", c.Code},
-        {"Comment", c.Name},  {"Weight", c.Weight},         {"Sale Amount", c.SaleAmount},
-        {"GST", c.Gst},       {"Total Amount", c.Total}};
+        {"Date", c.Date},    {"Inv No", c.InvoiceNumber}, {"Order No", c.Code},
+        {"Comment", c.Name}, {"Weight", c.Weight},        {"Sale Amount", c.SaleAmount},
+        {"GST", c.Gst},      {"Total Amount", c.Total}};
     for (const auto& [text, column] : headings) {
         const auto* piece = paper.find(QString::fromLatin1(text));
         ASSERT_NE(piece, nullptr) << text;
@@ -290,11 +288,10 @@ TEST_F(ListingTest, PrintedSummaryPutsEachColumnAtItsPosition) {
     for (const auto& t : paper.texts)
         if (t.page == number->page && t.y == number->y)
             line << t.text;
-    EXPECT_EQ(line, (QStringList{"03/11/2026", "101", "5501", "Weekly order",
-                                 qm::ListingMoneyText(M("4.35")),
-                                 qm::ListingMoneyText(M("44.5")),
-                                 qm::ListingMoneyText(M("6.68")),
-                                 qm::ListingMoneyText(M("51.18"))}));
+    EXPECT_EQ(line,
+              (QStringList{"03/11/2026", "101", "5501", "Weekly order",
+                           qm::ListingMoneyText(M("4.35")), qm::ListingMoneyText(M("44.5")),
+                           qm::ListingMoneyText(M("6.68")), qm::ListingMoneyText(M("51.18"))}));
     EXPECT_TRUE(qm::ListingMoneyText(M("44.5")).endsWith(QStringLiteral("44.50")));
 
     // Rules above the customer and grand totals, over the amount columns.
@@ -316,8 +313,7 @@ TEST_F(ListingTest, FullPageStartsANewPageWithColumnHeadings) {
     listing.LinesPerPage = 20;
     toPrinter();
     ASSERT_TRUE(listing.OpenListing(QString()));
-    listing.StartInvoice(QStringLiteral("03/11/2026"), QStringLiteral("101"), QString(),
-                         QString());
+    listing.StartInvoice(QStringLiteral("03/11/2026"), QStringLiteral("101"), QString(), QString());
     listing.StartCustomer(shopA);
     for (int i = 0; i < 30; ++i)
         listing.AddLine(QStringLiteral("BEEF01"), QStringLiteral("Beef Mince"),
