@@ -7,6 +7,7 @@
 #include "statements/outputengine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -20,30 +21,31 @@ constexpr int BoxAllowance = 300;
 // Twips per tab column of the rule extents.
 constexpr int RuleTwipsPerColumn = 82;
 
-Money Abs(Money value)
-{
+Money Abs(Money value) {
     return value.isNegative() ? -value : value;
 }
 
-QString Cr(Money value)
-{
+QString Cr(Money value) {
     return value.isNegative() ? QStringLiteral(" Cr") : QString();
 }
 
 // The page capacity of a body font when no page length is set.
-int DefaultPageLines(int bodyFont)
-{
+int DefaultPageLines(int bodyFont) {
     switch (bodyFont) {
-    case 8: return 85;
-    case 9: return 75;
-    case 10: return 70;
-    case 11: return 62;
-    default: return 0;
+        case 8:
+            return 85;
+        case 9:
+            return 75;
+        case 10:
+            return 70;
+        case 11:
+            return 62;
+        default:
+            return 0;
     }
 }
 
-QString FallbackMonthName(int month)
-{
+QString FallbackMonthName(int month) {
     static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return QString::fromLatin1(names[month - 1]);
@@ -52,85 +54,77 @@ QString FallbackMonthName(int month)
 }  // namespace
 
 PageWriter::PageWriter(AppState& state, ReportOutput& output, PageWriterState& page)
-    : m_state(state), m_output(output), m_page(page)
-{
-}
+    : m_state(state), m_output(output), m_page(page) {}
 
-platform::PrinterCanvas* PageWriter::canvas() const
-{
+platform::PrinterCanvas* PageWriter::canvas() const {
     return m_output.printer();
 }
 
-platform::PrinterCanvas& PageWriter::p() const
-{
+platform::PrinterCanvas& PageWriter::p() const {
     return *m_output.printer();
 }
 
-int PageWriter::BodyFontSize() const
-{
+int PageWriter::BodyFontSize() const {
     return m_state.settings.BodyFont > 0 ? m_state.settings.BodyFont : 9;
 }
 
-int PageWriter::Format() const
-{
+int PageWriter::Format() const {
     const int format = m_state.settings.StatementFormat;
     return format == 0 ? 1 : format;
 }
 
-void PageWriter::SetFont(double size, bool bold)
-{
+void PageWriter::SetFont(double size, bool bold) {
     p().setFontName(QStringLiteral("Arial"));
     p().setFontSize(size);
     p().setBold(bold);
 }
 
-void PageWriter::SetBodyFont(bool bold)
-{
+void PageWriter::SetBodyFont(bool bold) {
     SetFont(BodyFontSize(), bold);
 }
 
-int PageWriter::ColumnX(int column) const
-{
+int PageWriter::ColumnX(int column) const {
     if (column <= 1)
         return 0;
     return int((column - 1) * BodyFontSize() * 20.0 * platform::ArialAverageCharWidthEm + 0.5);
 }
 
-void PageWriter::ComputeLinePitch()
-{
+void PageWriter::ComputeLinePitch() {
     const double size = p().fontSize();
     const bool bold = p().bold();
     SetBodyFont();
     int pitch = p().textHeight();
-    const int lines = m_state.settings.PTLines > 0 ? m_state.settings.PTLines
-                                                    : DefaultPageLines(BodyFontSize());
+    const int lines =
+        m_state.settings.PTLines > 0 ? m_state.settings.PTLines : DefaultPageLines(BodyFontSize());
     if (lines > 0)
         pitch = std::min(pitch, (p().printableHeight() - BoxAllowance) / lines);
     m_pitch = std::max(pitch, 1);
     SetFont(size, bold);
 }
 
-int PageWriter::LinePitch() const
-{
+int PageWriter::LinePitch() const {
     return m_pitch;
 }
 
-void PageWriter::PrintAt(int column, const QString& text)
-{
+void PageWriter::PrintAt(int column, const QString& text) {
     if (!canvas())
         return;
     p().setCurrentX(ColumnX(column));
-    p().print(text);
+    Print(text);
 }
 
-void PageWriter::PrintPiece(int column, const QString& text, double size, bool bold)
-{
+void PageWriter::Print(const QString& text) {
+    const int x = p().currentX();
+    p().print(text);
+    m_lineSpans.push_back({x, p().currentX()});
+}
+
+void PageWriter::PrintPiece(int column, const QString& text, double size, bool bold) {
     PrintPieceAtX(ColumnX(column), text, size, bold);
 }
 
 // A piece in another font on the same baseline as the body font's text of the line.
-void PageWriter::PrintPieceAtX(int x, const QString& text, double size, bool bold)
-{
+void PageWriter::PrintPieceAtX(int x, const QString& text, double size, bool bold) {
     SetBodyFont();
     const int bodyHeight = p().textHeight();
     SetFont(size, bold);
@@ -139,21 +133,20 @@ void PageWriter::PrintPieceAtX(int x, const QString& text, double size, bool bol
     const int y = p().currentY();
     p().setCurrentY(y - raise);
     p().setCurrentX(x);
-    p().print(text);
+    Print(text);
     p().setCurrentY(y);
     SetBodyFont();
 }
 
-void PageWriter::Feed()
-{
+void PageWriter::Feed() {
+    m_lineSpans.clear();
     const int y = p().currentY();
     p().endLine();
     p().setCurrentX(0);
     p().setCurrentY(y + m_pitch);
 }
 
-void PageWriter::EndLine()
-{
+void PageWriter::EndLine() {
     if (!canvas())
         return;
     if (m_inHeader)
@@ -162,13 +155,11 @@ void PageWriter::EndLine()
     ++m_page.LineCounter;
 }
 
-void PageWriter::AdvanceToLine(int line)
-{
+void PageWriter::AdvanceToLine(int line) {
     if (!canvas())
         return;
     const int from = p().currentY();
-    while (m_page.LineCounter < line - 1)
-        EndLine();
+    while (m_page.LineCounter < line - 1) EndLine();
     if (m_page.LineCounter == line - 1)
         SnapToLine(from);
 }
@@ -177,13 +168,11 @@ void PageWriter::AdvanceToLine(int line)
 // than their line number says and move down to it; after a box taller than the lines it
 // counts for, the empty lines give way so the page keeps its length, but nothing moves above
 // `floor`, the foot of what was printed before.
-void PageWriter::SnapToLine(int floor)
-{
+void PageWriter::SnapToLine(int floor) {
     p().setCurrentY(std::max(m_page.LineCounter * m_pitch, floor));
 }
 
-QString PageWriter::MoneyText(Money value) const
-{
+QString PageWriter::MoneyText(Money value) const {
     int decimals = 0;
     int width = 0;
     bool withDollar = false;
@@ -195,8 +184,7 @@ QString PageWriter::MoneyText(Money value) const
 // ---------------------------------------------------------------------------------------------
 // Statements and pages
 
-bool PageWriter::StartStatement()
-{
+bool PageWriter::StartStatement() {
     m_page.LineCounter = 0;
     if (!canvas()) {
         if (m_output.OutputCancelled)
@@ -221,14 +209,12 @@ bool PageWriter::StartStatement()
     return true;
 }
 
-QString PageWriter::PageNumberText() const
-{
+QString PageWriter::PageNumberText() const {
     return QStringLiteral("Page") + (m_page.PageNumber >= 0 ? QStringLiteral(" ") : QString()) +
            QString::number(m_page.PageNumber);
 }
 
-void PageWriter::PageHeader()
-{
+void PageWriter::PageHeader() {
     const Settings& s = m_state.settings;
     const CompanyFileInfo& company = m_state.company;
     m_inHeader = true;
@@ -294,7 +280,7 @@ void PageWriter::PageHeader()
     else if (!gstPrinted)
         PrintAt(s.BalanceTab, PageNumberText());
     else
-        p().print(QString(8, QLatin1Char(' ')) + PageNumberText());
+        Print(QString(8, QLatin1Char(' ')) + PageNumberText());
     EndLine();
 
     AdvanceToLine(s.BodyTopLine);
@@ -304,8 +290,7 @@ void PageWriter::PageHeader()
 // The pieces of the page header that belong to fixed lines whatever else is printed there:
 // the statement heading on `MonthLine` and the next line, and the company name over the
 // remittance column on `Company2Line`.
-void PageWriter::HeaderPieces(int line)
-{
+void PageWriter::HeaderPieces(int line) {
     const Settings& s = m_state.settings;
     const int format = Format();
 
@@ -323,9 +308,21 @@ void PageWriter::HeaderPieces(int line)
         const int titleWidth = p().textWidth(title);
         SetBodyFont();
         const int limit = format >= 4 ? PeriodBoxLeft() : ColumnX(s.MonthLeft);
-        const int titleX =
-            std::max(0, std::min(ColumnX(s.MonthLeft - 12), limit - titleWidth - ColumnX(3)));
-        PrintPieceAtX(titleX, title, StatementTitleSize, true);
+        const int gap = ColumnX(3);
+        // Clear of what the line already holds on its left (the company block), in a smaller
+        // size when the room between is narrow.
+        int lineEnd = 0;
+        for (const auto& [from, to] : m_lineSpans)
+            if (from < limit - gap)
+                lineEnd = std::max(lineEnd, to);
+        int titleX = std::max(0, std::min(ColumnX(s.MonthLeft - 12), limit - titleWidth - gap));
+        double titleSize = StatementTitleSize;
+        if (lineEnd > 0 && titleX < lineEnd + gap) {
+            titleX = lineEnd + gap;
+            const int room = limit - gap - titleX;
+            titleSize = std::max(8.0, std::floor(StatementTitleSize * room * 2.0 / titleWidth) / 2);
+        }
+        PrintPieceAtX(titleX, title, titleSize, true);
         SetBodyFont();
         if (format <= 3) {
             PrintAt(s.MonthLeft, PeriodLabel());
@@ -342,8 +339,7 @@ void PageWriter::HeaderPieces(int line)
     }
 }
 
-int PageWriter::HeadingTextColumn() const
-{
+int PageWriter::HeadingTextColumn() const {
     const Settings& s = m_state.settings;
     if (Format() == 5)
         return s.MonthLeft - 3;
@@ -353,8 +349,7 @@ int PageWriter::HeadingTextColumn() const
 // The box around the period of formats 4 and 5: from its left edge (8000 twips in from the
 // left, 7500 for a period with a start date, further left when the text starts there) around
 // the heading line and the period line below it.
-void PageWriter::DrawPeriodBox()
-{
+void PageWriter::DrawPeriodBox() {
     const QString period = PeriodHeadingText();
     const int textX = ColumnX(HeadingTextColumn());
     const int left = PeriodBoxLeft();
@@ -365,14 +360,12 @@ void PageWriter::DrawPeriodBox()
     DrawBox(left, top, right - left, height);
 }
 
-int PageWriter::PeriodBoxLeft() const
-{
+int PageWriter::PeriodBoxLeft() const {
     const int stated = m_state.settings.StatementDateOnly ? 8000 : 7500;
     return std::min(stated, ColumnX(HeadingTextColumn()) - 150);
 }
 
-QString PageWriter::PeriodLabel() const
-{
+QString PageWriter::PeriodLabel() const {
     if (Format() <= 3)
         return m_state.settings.StatementDateOnly ? QStringLiteral("Period Ended ")
                                                   : QStringLiteral("For the Period ");
@@ -380,8 +373,7 @@ QString PageWriter::PeriodLabel() const
                                               : QStringLiteral("For the Period");
 }
 
-QString PageWriter::PeriodHeadingText() const
-{
+QString PageWriter::PeriodHeadingText() const {
     return m_state.settings.StatementDateOnly
                ? m_page.PeriodTo
                : m_page.PeriodFrom + QStringLiteral(" to ") + m_page.PeriodTo;
@@ -390,8 +382,7 @@ QString PageWriter::PeriodHeadingText() const
 // ---------------------------------------------------------------------------------------------
 // Body
 
-void PageWriter::ColumnHeadingsBox(int width)
-{
+void PageWriter::ColumnHeadingsBox(int width) {
     const int x = p().currentX() + 500;
     const int y = p().currentY();
     DrawBox(x, y, width, 500);
@@ -401,16 +392,14 @@ void PageWriter::ColumnHeadingsBox(int width)
     m_boxX = x;
 }
 
-void PageWriter::EndColumnHeadings()
-{
+void PageWriter::EndColumnHeadings() {
     p().endLine();
     SetBodyFont();
     p().setCurrentX(m_boxX);
     p().setCurrentY(m_boxTop + 500);
 }
 
-void PageWriter::Format4Headings()
-{
+void PageWriter::Format4Headings() {
     if (!canvas())
         return;
     const Settings& s = m_state.settings;
@@ -428,8 +417,7 @@ void PageWriter::Format4Headings()
     m_page.LineCounter += 3;
 }
 
-void PageWriter::Format5Headings()
-{
+void PageWriter::Format5Headings() {
     if (!canvas())
         return;
     const Settings& s = m_state.settings;
@@ -450,8 +438,7 @@ void PageWriter::Format5Headings()
     m_page.LineCounter += 3;
 }
 
-void PageWriter::CustomerLine(const CardRow& card)
-{
+void PageWriter::CustomerLine(const CardRow& card) {
     if (!canvas())
         return;
     const Settings& s = m_state.settings;
@@ -480,8 +467,7 @@ void PageWriter::CustomerLine(const CardRow& card)
     }
 }
 
-void PageWriter::AmountColumns(Money amount, const QString& invoiceNumber, bool broughtForward)
-{
+void PageWriter::AmountColumns(Money amount, const QString& invoiceNumber, bool broughtForward) {
     if (!canvas())
         return;
     const Settings& s = m_state.settings;
@@ -504,8 +490,7 @@ void PageWriter::AmountColumns(Money amount, const QString& invoiceNumber, bool 
     EndLine();
 }
 
-void PageWriter::SaleLine(const StatementSaleRow& sale)
-{
+void PageWriter::SaleLine(const StatementSaleRow& sale) {
     if (!canvas())
         return;
     const Settings& s = m_state.settings;
@@ -522,8 +507,7 @@ void PageWriter::SaleLine(const StatementSaleRow& sale)
     AmountColumns(sale.OutstandingBalance, sale.InvoiceNumber, false);
 }
 
-void PageWriter::BroughtForwardLine(Money amount)
-{
+void PageWriter::BroughtForwardLine(Money amount) {
     if (!canvas())
         return;
     SetBodyFont();
@@ -531,14 +515,12 @@ void PageWriter::BroughtForwardLine(Money amount)
     AmountColumns(amount, QString(), true);
 }
 
-int PageWriter::ColumnCorrection() const
-{
+int PageWriter::ColumnCorrection() const {
     const int format = Format();
     return format == 5 || (format == 4 && BodyFontSize() == 10) ? 4 : 0;
 }
 
-void PageWriter::StoreSubtotalLine()
-{
+void PageWriter::StoreSubtotalLine() {
     if (!canvas() || !m_state.settings.PrintCardName)
         return;
     const Settings& s = m_state.settings;
@@ -560,15 +542,13 @@ void PageWriter::StoreSubtotalLine()
     }
 }
 
-void PageWriter::DrawBox(int x, int y, int width, int height)
-{
+void PageWriter::DrawBox(int x, int y, int width, int height) {
     if (!canvas())
         return;
     p().drawBox(x, y, width, height, m_state.settings.Underline);
 }
 
-bool PageWriter::RuleExtent()
-{
+bool PageWriter::RuleExtent() {
     const Settings& s = m_state.settings;
     const int k = RuleTwipsPerColumn;
     const bool wide = s.UnderLineLength == QLatin1String("W");
@@ -592,14 +572,12 @@ bool PageWriter::RuleExtent()
     return m_ruleRight > m_ruleLeft;
 }
 
-void PageWriter::DrawRuleAt(int y)
-{
+void PageWriter::DrawRuleAt(int y) {
     if (RuleExtent())
         p().drawLine(m_ruleLeft, y, m_ruleRight, y, m_state.settings.Underline);
 }
 
-void PageWriter::DrawRule()
-{
+void PageWriter::DrawRule() {
     if (!canvas())
         return;
     // The rule takes a line of its own: 80 twips under the line above, and the next line
@@ -614,12 +592,10 @@ void PageWriter::DrawRule()
 // ---------------------------------------------------------------------------------------------
 // End of a statement
 
-QStringList PageWriter::AgeingTitles() const
-{
+QStringList PageWriter::AgeingTitles() const {
     QStringList titles;
-    const int month = m_page.PeriodToMonth >= 1 && m_page.PeriodToMonth <= 12
-                          ? m_page.PeriodToMonth
-                          : 12;
+    const int month =
+        m_page.PeriodToMonth >= 1 && m_page.PeriodToMonth <= 12 ? m_page.PeriodToMonth : 12;
     for (int back = 3; back >= 0; --back) {
         const int m = (month - back + 11) % 12 + 1;
         const QString name = m_state.ShortMonthName[m];
@@ -628,8 +604,7 @@ QStringList PageWriter::AgeingTitles() const
     return titles;
 }
 
-void PageWriter::GroupTotals()
-{
+void PageWriter::GroupTotals() {
     if (!canvas())
         return;
     const Settings& s = m_state.settings;
@@ -642,8 +617,7 @@ void PageWriter::GroupTotals()
     const bool discounted = m_page.GroupDiscountRate > 0;
     const int emptyLines = s.BalanceLine - m_page.LineCounter - (discounted ? 3 : 0);
     const int from = p().currentY();
-    for (int i = 0; i < emptyLines; ++i)
-        EndLine();
+    for (int i = 0; i < emptyLines; ++i) EndLine();
     if (emptyLines >= 0)
         SnapToLine(from);
 
@@ -689,10 +663,17 @@ void PageWriter::GroupTotals()
             }
             int c[5] = {0, 0, 0, 0, 5};
             switch (BodyFontSize()) {
-            case 9: c[0] = 0, c[1] = 1, c[2] = 2, c[3] = 2, c[4] = 5; break;
-            case 10: c[0] = 1, c[1] = 2, c[2] = 3, c[3] = 4, c[4] = 5; break;
-            case 11: c[0] = 2, c[1] = 3, c[2] = 4, c[3] = 5, c[4] = 8; break;
-            default: break;
+                case 9:
+                    c[0] = 0, c[1] = 1, c[2] = 2, c[3] = 2, c[4] = 5;
+                    break;
+                case 10:
+                    c[0] = 1, c[1] = 2, c[2] = 3, c[3] = 4, c[4] = 5;
+                    break;
+                case 11:
+                    c[0] = 2, c[1] = 3, c[2] = 4, c[3] = 5, c[4] = 8;
+                    break;
+                default:
+                    break;
             }
             QStringList titles = AgeingTitles();
             for (QString& title : titles) PadToWidth(title, StatementMoneyWidth, 0);
@@ -726,7 +707,7 @@ void PageWriter::GroupTotals()
         SetBodyFont();
         if (s.BottomTextJustify == QLatin1String("Centre")) {
             m_output.CentreOnPrinter(s.BottomText);
-            p().print(s.BottomText);
+            Print(s.BottomText);
         } else {
             PrintAt(10, s.BottomText);
         }
@@ -737,8 +718,7 @@ void PageWriter::GroupTotals()
         Format4RemittanceAdvice(balance);
 }
 
-void PageWriter::Format4RemittanceAdvice(Money balance)
-{
+void PageWriter::Format4RemittanceAdvice(Money balance) {
     const Settings& s = m_state.settings;
     const CompanyFileInfo& company = m_state.company;
     AdvanceToLine(s.LowerRACompanyLine);

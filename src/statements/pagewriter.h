@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -20,8 +22,7 @@ class PrinterCanvas;
 inline constexpr int StatementMoneyWidth = 11;
 
 // The text of a brought-forward line, for a customer and for a whole group.
-inline QString BalanceBroughtForwardText()
-{
+inline QString BalanceBroughtForwardText() {
     return QStringLiteral("Balance brought forward");
 }
 
@@ -46,8 +47,9 @@ struct PageWriterState {
     int PageNumber = 0;  // 16-bit; the output loop resets it to 0 for each statement
 
     // Statement.
-    bool RemittanceColumn = false;  // formats 1 to 3: invoice number and amount repeated on the right
-    Money RunningBalance;           // balance of the statement so far
+    bool RemittanceColumn =
+        false;             // formats 1 to 3: invoice number and amount repeated on the right
+    Money RunningBalance;  // balance of the statement so far
     GroupAgeingTotals GroupAgeing;  // the group discount is added to Current by GroupTotals
     Money StoreSubtotal;            // total of the current customer
     int StoreLineCount = 0;
@@ -158,6 +160,7 @@ private:
     void SetBodyFont(bool bold = false);
     int ColumnX(int column) const;
     void ComputeLinePitch();
+    void Print(const QString& text);
     void PrintPiece(int column, const QString& text, double size, bool bold);
     void PrintPieceAtX(int x, const QString& text, double size, bool bold);
     void SnapToLine(int floor);
@@ -182,11 +185,12 @@ private:
     AppState& m_state;
     ReportOutput& m_output;
     PageWriterState& m_page;
-    int m_pitch = 200;         // twips from one line to the next
-    bool m_inHeader = false;   // the page header is being printed
-    int m_headingLine = 0;     // line of the statement heading; -1 once it is complete
+    int m_pitch = 200;        // twips from one line to the next
+    bool m_inHeader = false;  // the page header is being printed
+    int m_headingLine = 0;    // line of the statement heading; -1 once it is complete
     bool m_company2Printed = false;
-    int m_boxTop = 0;          // the last column headings box
+    std::vector<std::pair<int, int>> m_lineSpans;  // from and to of the current line's pieces
+    int m_boxTop = 0;  // the last column headings box
     int m_boxX = 0;
     // Extent of the last rule drawn (kept for body fonts without an extent of their own).
     int m_ruleLeft = 0;

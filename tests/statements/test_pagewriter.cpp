@@ -23,28 +23,25 @@ using Line = qm::platform::RecordingCanvas::Line;
 
 namespace {
 
-Money M(const char* text)
-{
+Money M(const char* text) {
     return *Money::parse(QString::fromLatin1(text));
 }
 
 // An amount as the statement columns show it: the money formatter at width 11.
-QString Fmt(const char* text)
-{
+QString Fmt(const char* text) {
     int decimals = 0;
     int width = 0;
     bool dollar = false;
     bool negative = false;
-    return qm::FormatMoneyText(M(text), decimals, width, qm::StatementMoneyWidth, dollar,
-                               QString(), negative);
+    return qm::FormatMoneyText(M(text), decimals, width, qm::StatementMoneyWidth, dollar, QString(),
+                               negative);
 }
 
 // A statement run's printer side over a recording printer: one printer offered, the user picks
 // it; a company and a head office to print.
 class PageWriterTest : public ::testing::Test {
 protected:
-    PageWriterTest()
-    {
+    PageWriterTest() {
         printers.names = {QStringLiteral("Office Laser")};
         printers.defaultName = QStringLiteral("Office Laser");
         ui.dialogs.push_back([](DialogModel& dialog) {
@@ -73,8 +70,7 @@ protected:
         useFormat(1);
     }
 
-    void useFormat(int format)
-    {
+    void useFormat(int format) {
         qm::Settings& s = state.settings;
         s.PTLines = 78;
         s.StatementFormat = format;
@@ -87,8 +83,7 @@ protected:
     RecordingCanvas& canvas() { return *devices.canvases.back(); }
 
     // The first piece printed with this text; fails the test when there is none.
-    const Text& at(const QString& text)
-    {
+    const Text& at(const QString& text) {
         const Text* t = canvas().find(text);
         if (!t) {
             ADD_FAILURE() << "not printed: \"" << text.toStdString() << "\"";
@@ -100,21 +95,18 @@ protected:
     bool printed(const QString& text) { return canvas().find(text) != nullptr; }
 
     // Tab column of the body font a piece starts at, whatever its own size.
-    int column(const Text& t) const
-    {
+    int column(const Text& t) const {
         const double width = state.settings.BodyFont * 20.0 * qm::platform::ArialAverageCharWidthEm;
         return int(t.x / width + 0.5) + 1;
     }
-    int columnX(int column) const
-    {
+    int columnX(int column) const {
         return int((column - 1) * state.settings.BodyFont * 20.0 *
                        qm::platform::ArialAverageCharWidthEm +
                    0.5);
     }
     // Line number of a piece printed on the line grid (larger fonts sit a little higher, on
     // the line's baseline).
-    int line(const Text& t) const
-    {
+    int line(const Text& t) const {
         return (t.y + writer.LinePitch() / 2) / writer.LinePitch() + 1;
     }
 
@@ -131,8 +123,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PageWriterTest, FirstStatementChoosesThePrinterInPortraitAndPrintsTheHeader)
-{
+TEST_F(PageWriterTest, FirstStatementChoosesThePrinterInPortraitAndPrintsTheHeader) {
     output.Orientation = 2;
     start();
     ASSERT_EQ(devices.canvases.size(), 1u);
@@ -147,8 +138,7 @@ TEST_F(PageWriterTest, FirstStatementChoosesThePrinterInPortraitAndPrintsTheHead
     EXPECT_FALSE(canvas().bold());
 }
 
-TEST_F(PageWriterTest, CancelledPrinterChoicePrintsNothing)
-{
+TEST_F(PageWriterTest, CancelledPrinterChoicePrintsNothing) {
     ui.dialogs.clear();
     EXPECT_FALSE(writer.StartStatement());
     EXPECT_TRUE(output.OutputCancelled);
@@ -160,8 +150,7 @@ TEST_F(PageWriterTest, CancelledPrinterChoicePrintsNothing)
     EXPECT_EQ(ui.shown.size(), 1u);
 }
 
-TEST_F(PageWriterTest, PageHeaderOfTheRemittanceFormats)
-{
+TEST_F(PageWriterTest, PageHeaderOfTheRemittanceFormats) {
     const qm::Settings& s = state.settings;
     start();
     const Text& name = at(QStringLiteral("Quillmere Foods Ltd"));
@@ -215,8 +204,7 @@ TEST_F(PageWriterTest, PageHeaderOfTheRemittanceFormats)
     EXPECT_FALSE(printed(QStringLiteral("GST No: 12-345-678")));
 }
 
-TEST_F(PageWriterTest, StatementDateOnlyHeadingShowsTheStatementDate)
-{
+TEST_F(PageWriterTest, StatementDateOnlyHeadingShowsTheStatementDate) {
     state.settings.StatementDateOnly = true;
     start();
     EXPECT_EQ(line(at(QStringLiteral("Period Ended "))), state.settings.MonthLine);
@@ -225,8 +213,7 @@ TEST_F(PageWriterTest, StatementDateOnlyHeadingShowsTheStatementDate)
     EXPECT_EQ(column(date), state.settings.MonthLeft);
 }
 
-TEST_F(PageWriterTest, BoxedHeadingOfFormatsFourAndFive)
-{
+TEST_F(PageWriterTest, BoxedHeadingOfFormatsFourAndFive) {
     struct Case {
         int format;
         bool dateOnly;
@@ -237,7 +224,8 @@ TEST_F(PageWriterTest, BoxedHeadingOfFormatsFourAndFive)
     const Case cases[] = {
         {4, false, QStringLiteral("For the Period"), QStringLiteral("01/01/2026 to 31/01/2026"), 2},
         {4, true, QStringLiteral("Date"), QStringLiteral("31/01/2026"), 5},
-        {5, false, QStringLiteral("For the Period"), QStringLiteral("01/01/2026 to 31/01/2026"), -3},
+        {5, false, QStringLiteral("For the Period"), QStringLiteral("01/01/2026 to 31/01/2026"),
+         -3},
         {5, true, QStringLiteral("Date"), QStringLiteral("31/01/2026"), -3},
     };
     for (const Case& c : cases) {
@@ -276,8 +264,7 @@ TEST_F(PageWriterTest, BoxedHeadingOfFormatsFourAndFive)
     }
 }
 
-TEST_F(PageWriterTest, PageNumberPlacement)
-{
+TEST_F(PageWriterTest, PageNumberPlacement) {
     struct Case {
         int format;
         bool gst;
@@ -329,8 +316,7 @@ TEST_F(PageWriterTest, PageNumberPlacement)
     }
 }
 
-TEST_F(PageWriterTest, NextPageStartsANewSheetWithTheNextNumber)
-{
+TEST_F(PageWriterTest, NextPageStartsANewSheetWithTheNextNumber) {
     start();
     page.NewPagePending = true;
     start();
@@ -347,8 +333,7 @@ TEST_F(PageWriterTest, NextPageStartsANewSheetWithTheNextNumber)
     EXPECT_TRUE(canvas().textsOfPage(3).contains(QStringLiteral("Page 1")));
 }
 
-TEST_F(PageWriterTest, HeadOfficeIdLineAndNoCompanyBlock)
-{
+TEST_F(PageWriterTest, HeadOfficeIdLineAndNoCompanyBlock) {
     state.settings.PrintCompanyHdr = false;
     state.settings.PrintHeadOffID = true;
     state.settings.HeadOffIDText = QStringLiteral("Store No:");
@@ -360,8 +345,7 @@ TEST_F(PageWriterTest, HeadOfficeIdLineAndNoCompanyBlock)
     EXPECT_EQ(line(id), state.settings.AddressLine + 3);
 }
 
-TEST_F(PageWriterTest, CustomerLineWithIdentificationAndAddress)
-{
+TEST_F(PageWriterTest, CustomerLineWithIdentificationAndAddress) {
     state.settings.PrintCardID = true;
     state.settings.PrintCardAddress = true;
     state.settings.PrintAddressNbr = 2;
@@ -384,8 +368,7 @@ TEST_F(PageWriterTest, CustomerLineWithIdentificationAndAddress)
     EXPECT_FALSE(printed(QStringLiteral("DATE")));
 }
 
-TEST_F(PageWriterTest, ColumnHeadingsComeFirstOnAFormatFourPage)
-{
+TEST_F(PageWriterTest, ColumnHeadingsComeFirstOnAFormatFourPage) {
     useFormat(4);
     page.RemittanceColumn = false;
     qm::CardRow card;
@@ -408,12 +391,12 @@ TEST_F(PageWriterTest, ColumnHeadingsComeFirstOnAFormatFourPage)
         QString text;
         int column;
     };
-    for (const Heading& h : {Heading{QStringLiteral("DATE"), s.DateTab},
-                             Heading{QStringLiteral("REF"), s.RefTab},
-                             Heading{QStringLiteral("DESCRIPTION"), s.DescrTab},
-                             Heading{QStringLiteral("CHARGES"), s.DebitTab},
-                             Heading{QStringLiteral("CREDITS"), s.CreditTab - 2},
-                             Heading{QStringLiteral("BALANCE"), s.BalanceTab - 7}}) {
+    for (const Heading& h :
+         {Heading{QStringLiteral("DATE"), s.DateTab}, Heading{QStringLiteral("REF"), s.RefTab},
+          Heading{QStringLiteral("DESCRIPTION"), s.DescrTab},
+          Heading{QStringLiteral("CHARGES"), s.DebitTab},
+          Heading{QStringLiteral("CREDITS"), s.CreditTab - 2},
+          Heading{QStringLiteral("BALANCE"), s.BalanceTab - 7}}) {
         const Text& t = at(h.text);
         EXPECT_EQ(column(t), h.column) << h.text.toStdString();
         EXPECT_EQ(t.y, y + 100);
@@ -426,8 +409,7 @@ TEST_F(PageWriterTest, ColumnHeadingsComeFirstOnAFormatFourPage)
     EXPECT_FALSE(at(QStringLiteral("Customer:  FreshCo Riccarton")).bold);
 }
 
-TEST_F(PageWriterTest, FormatFiveHeadingsWithInvoiceAndOrder)
-{
+TEST_F(PageWriterTest, FormatFiveHeadingsWithInvoiceAndOrder) {
     useFormat(5);
     state.settings.PrintOrderandInvoice = true;
     state.settings.Ref2Tab = state.settings.RefTab + 15;
@@ -445,8 +427,7 @@ TEST_F(PageWriterTest, FormatFiveHeadingsWithInvoiceAndOrder)
     EXPECT_EQ(canvas().currentY(), y + 500);
 }
 
-TEST_F(PageWriterTest, AmountColumnsByFormat)
-{
+TEST_F(PageWriterTest, AmountColumnsByFormat) {
     struct Case {
         int format;
         const char* amount;
@@ -495,7 +476,7 @@ TEST_F(PageWriterTest, AmountColumnsByFormat)
         QStringList expected;
         if (!c.text.isEmpty())
             expected << QStringLiteral("%1@%2").arg(c.text).arg(c.column == 0 ? s.DebitTab
-                                                                               : s.CreditTab);
+                                                                              : s.CreditTab);
         if (c.format == 3) {
             // The customer's running balance, signed.
             const Money running = fresh.StoreSubtotal + M(c.amount);
@@ -514,8 +495,7 @@ TEST_F(PageWriterTest, AmountColumnsByFormat)
     }
 }
 
-TEST_F(PageWriterTest, SaleAndBroughtForwardLines)
-{
+TEST_F(PageWriterTest, SaleAndBroughtForwardLines) {
     useFormat(4);
     page.RemittanceColumn = false;
     start();
@@ -539,12 +519,10 @@ TEST_F(PageWriterTest, SaleAndBroughtForwardLines)
     EXPECT_EQ(column(at(QStringLiteral("00000123"))), s.RefTab);
     EXPECT_EQ(column(at(QStringLiteral("PO-77"))), s.RefTab);
     EXPECT_EQ(column(at(QStringLiteral("Sale; Christmas orde"))), s.DescrTab);
-    EXPECT_EQ(at(QStringLiteral("PO-77")).y - at(QStringLiteral("00000123")).y,
-              writer.LinePitch());
+    EXPECT_EQ(at(QStringLiteral("PO-77")).y - at(QStringLiteral("00000123")).y, writer.LinePitch());
 }
 
-TEST_F(PageWriterTest, StoreSubtotalRulesAndLabel)
-{
+TEST_F(PageWriterTest, StoreSubtotalRulesAndLabel) {
     struct Case {
         int format;
         QString length;
@@ -607,8 +585,7 @@ TEST_F(PageWriterTest, StoreSubtotalRulesAndLabel)
     }
 }
 
-TEST_F(PageWriterTest, StoreSubtotalOnlyWithCustomerNames)
-{
+TEST_F(PageWriterTest, StoreSubtotalOnlyWithCustomerNames) {
     start();
     page.StoreSubtotal = M("10");
     const int before = page.LineCounter;
@@ -617,8 +594,7 @@ TEST_F(PageWriterTest, StoreSubtotalOnlyWithCustomerNames)
     EXPECT_TRUE(canvas().lines.empty());
 }
 
-TEST_F(PageWriterTest, GroupTotalsWithoutDiscount)
-{
+TEST_F(PageWriterTest, GroupTotalsWithoutDiscount) {
     const qm::Settings& s = state.settings;
     start();
     page.RunningBalance = M("-250.4");
@@ -632,8 +608,7 @@ TEST_F(PageWriterTest, GroupTotalsWithoutDiscount)
     EXPECT_FALSE(printed(QStringLiteral("Group Sub-Total")));
 }
 
-TEST_F(PageWriterTest, GroupTotalsWithDiscount)
-{
+TEST_F(PageWriterTest, GroupTotalsWithDiscount) {
     struct Case {
         int format;
         int correction;
@@ -691,8 +666,7 @@ TEST_F(PageWriterTest, GroupTotalsWithDiscount)
     }
 }
 
-TEST_F(PageWriterTest, GroupTotalsPastTheBalanceLineStartANewPage)
-{
+TEST_F(PageWriterTest, GroupTotalsPastTheBalanceLineStartANewPage) {
     start();
     while (page.LineCounter < state.settings.BalanceLine)
         writer.AmountColumns(M("1"), QStringLiteral("1"), false);
@@ -701,8 +675,7 @@ TEST_F(PageWriterTest, GroupTotalsPastTheBalanceLineStartANewPage)
     EXPECT_EQ(page.PageNumber, 2);
 }
 
-TEST_F(PageWriterTest, AgeingTitlesCountBackAcrossTheYearEnd)
-{
+TEST_F(PageWriterTest, AgeingTitlesCountBackAcrossTheYearEnd) {
     struct Case {
         int month;
         QStringList titles;
@@ -719,8 +692,7 @@ TEST_F(PageWriterTest, AgeingTitlesCountBackAcrossTheYearEnd)
     }
 }
 
-TEST_F(PageWriterTest, AgeingBlockByBodyFont)
-{
+TEST_F(PageWriterTest, AgeingBlockByBodyFont) {
     struct Case {
         int format;
         int c[5];
@@ -790,8 +762,7 @@ TEST_F(PageWriterTest, AgeingBlockByBodyFont)
     }
 }
 
-TEST_F(PageWriterTest, AgeingWithoutTitles)
-{
+TEST_F(PageWriterTest, AgeingWithoutTitles) {
     state.settings.PrintAgeing = true;
     state.settings.NoHeadingsRqd = true;
     start();
@@ -809,8 +780,7 @@ TEST_F(PageWriterTest, AgeingWithoutTitles)
     EXPECT_EQ(found, 1);
 }
 
-TEST_F(PageWriterTest, BottomText)
-{
+TEST_F(PageWriterTest, BottomText) {
     struct Case {
         QString justify;
         bool centred;
@@ -841,8 +811,7 @@ TEST_F(PageWriterTest, BottomText)
     }
 }
 
-TEST_F(PageWriterTest, FormatFourRemittanceAdvice)
-{
+TEST_F(PageWriterTest, FormatFourRemittanceAdvice) {
     useFormat(4);
     page.RemittanceColumn = false;
     state.company.AddressLine[3].clear();  // a short address still gets date and balance
@@ -901,8 +870,7 @@ TEST_F(PageWriterTest, FormatFourRemittanceAdvice)
     EXPECT_LE(canvas().currentY(), canvas().printableHeight());
 }
 
-TEST_F(PageWriterTest, LinesCloseUpWhenThePageLengthWouldNotFitTheSheet)
-{
+TEST_F(PageWriterTest, LinesCloseUpWhenThePageLengthWouldNotFitTheSheet) {
     struct Case {
         int format;
         int ptLines;
@@ -937,8 +905,7 @@ TEST_F(PageWriterTest, LinesCloseUpWhenThePageLengthWouldNotFitTheSheet)
     }
 }
 
-TEST_F(PageWriterTest, AdvanceToLineNeverGoesBack)
-{
+TEST_F(PageWriterTest, AdvanceToLineNeverGoesBack) {
     start();
     const int before = page.LineCounter;
     writer.AdvanceToLine(before - 3);
