@@ -75,7 +75,10 @@ struct PageWriterState {
 //
 // Lines are spaced evenly by the body font's height, closer when `PTLines` lines of that
 // height would not fit the printable height of the paper, so a page of `PTLines` lines always
-// fits the sheet.
+// fits the sheet. Texts in a larger font (company name, "STATEMENT") share the baseline of the
+// line they are on. The parts that go on fixed lines (header lines, group totals, ageing block,
+// bottom text, remittance advice) are placed exactly on them, whatever rules and boxes came
+// before.
 //
 // The writer never adds to the totals of the state: the output loop adds each line's amount to
 // StoreSubtotal and RunningBalance after AmountColumns, and the customers' ageing to
@@ -89,7 +92,8 @@ public:
     // printed. Otherwise starts a new sheet when the current one was used, counts the page,
     // prints the page header (company block, statement heading with the period, addressee,
     // head office ID, GST number and page number), moves to `BodyTopLine`, prints one empty
-    // line, sets the body font, clears NewStatementPending and sets BodyLinesOnPage to 0.
+    // line, sets the body font, clears NewStatementPending and NewPagePending and sets
+    // BodyLinesOnPage to 0.
     bool StartStatement();
 
     // The boxed column headings of format 4 (DATE, REF, DESCRIPTION, CHARGES, CREDITS,
