@@ -90,3 +90,31 @@ TEST_F(MainWindowFixture, StatementsChecksTheFormatBeforeTheGroups)
     EXPECT_EQ(ui.messages()[0].title, QStringLiteral("Setting up Preferences"));
     EXPECT_EQ(ui.shown.back().dialogName, QStringLiteral("Preferences"));
 }
+
+TEST_F(MainWindowFixture, CompanyInformationSetsTheFirstMonthAfterTheChosenLastMonth)
+{
+    state.LongMonthName = {QString(),
+                           QStringLiteral("January"), QStringLiteral("February"),
+                           QStringLiteral("March"), QStringLiteral("April"), QStringLiteral("May"),
+                           QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
+                           QStringLiteral("September"), QStringLiteral("October"),
+                           QStringLiteral("November"), QStringLiteral("December")};
+    struct Case {
+        const char* lastMonth;
+        int firstMonth;
+    };
+    for (const Case c : {Case{"March", 4}, Case{"December", 1}, Case{"June", 7}}) {
+        state.settings.FirstMonth = 4;
+        CompanyInformationDialog dialog(state);
+        EXPECT_EQ(dialog.lastMonth(), 3);  // shown: the month before the first month
+        QString error;
+        EXPECT_EQ(dialog.applyAnswer(QString::fromLatin1(c.lastMonth), &error),
+                  platform::DialogOutcome::Accepted);
+        EXPECT_EQ(state.settings.FirstMonth, c.firstMonth) << c.lastMonth;
+    }
+    CompanyInformationDialog cancelled(state);
+    state.settings.FirstMonth = 9;
+    EXPECT_EQ(cancelled.applyAnswer(QStringLiteral("Cancel"), nullptr),
+              platform::DialogOutcome::Rejected);
+    EXPECT_EQ(state.settings.FirstMonth, 9);
+}
