@@ -914,3 +914,45 @@ TEST_F(PageWriterTest, AdvanceToLineNeverGoesBack) {
     writer.AdvanceToLine(before + 4);
     EXPECT_EQ(page.LineCounter, before + 3);
 }
+
+TEST_F(PageWriterTest, StatementTitleKeepsClearOfACompanyBlockOnItsLine) {
+    // Format 3 puts the company block in the middle; with three address lines, phone, fax and
+    // e-mail it reaches the heading line.
+    useFormat(3);
+    state.company.FaxNumber = QStringLiteral("03 555 0102");
+    state.company.Email = QStringLiteral("accounts@quillmere-foods.example");
+    start();
+    const qm::Settings& s = state.settings;
+    const Text& email = at(state.company.Email);
+    const Text& title = at(QStringLiteral("STATEMENT"));
+    const Text& label = at(QStringLiteral("For the Period "));
+    ASSERT_EQ(line(email), s.MonthLine);
+    ASSERT_EQ(line(title), s.MonthLine);
+    canvas().setFontSize(title.fontSize);
+    canvas().setBold(true);
+    const int titleWidth = canvas().textWidth(title.text);
+    canvas().setFontSize(9);
+    canvas().setBold(false);
+    EXPECT_GT(title.x, email.x + canvas().textWidth(email.text));
+    EXPECT_LT(title.x + titleWidth, label.x);
+    EXPECT_LT(title.fontSize, 12);
+    EXPECT_GE(title.fontSize, 8);
+}
+
+TEST_F(PageWriterTest, GroupTotalsLandOnTheBalanceLineAfterRules) {
+    state.settings.PrintCardName = true;
+    state.settings.UnderLineLength = QStringLiteral("W");
+    qm::CardRow card;
+    card.Name = QStringLiteral("FreshCo Riccarton");
+    start();
+    for (int i = 0; i < 3; ++i) {
+        writer.CustomerLine(card);
+        writer.AmountColumns(M("10"), QStringLiteral("1"), false);
+        writer.StoreSubtotalLine();
+    }
+    // The rules take less than a line each, so the print position is above the line count.
+    EXPECT_LT(canvas().currentY(), page.LineCounter * writer.LinePitch());
+    writer.GroupTotals();
+    EXPECT_EQ(at(QStringLiteral("Total Balance")).y,
+              state.settings.BalanceLine * writer.LinePitch());
+}
