@@ -46,6 +46,7 @@ int RunDesktop(const CommandLine& line)
     ProgressThrottle progress(progressWindow);
     platform::QtOutputDevices devices;
     commands.setStatementRun(MakeStatementRun(file, ui, clock, progress, devices));
+    commands.setInvoiceRun(MakeInvoiceRun(file, ui, clock, progress, devices, keychain));
     desktop::MainWindow window(commands);
     ui.setParentWindow(&window);
     window.onClose = [&state](const QRect& geometry, bool minimised) {

@@ -1,4 +1,4 @@
-// quillmere [--data-folder DIR] [--now "YYYY-MM-DD HH:MM:SS"] run statements --answers FILE
+// quillmere [--data-folder DIR] [--now "YYYY-MM-DD HH:MM:SS"] run statements|invoices --answers FILE
 //           [--transcript FILE]
 // A run of the main window without windows: start-up and the load step exactly as the desktop
 // program does them, then the run's command, every window answered from the answers file and
@@ -43,6 +43,14 @@ const RunJob kJobs[] = {
          commands.setStatementRun(MakeStatementRun(file, ui, clock, progress, devices));
          commands.statements();
      }},
+    {"invoices",
+     [](MainCommands& commands, CompanyFile& file, platform::Ui& ui, const platform::Clock& clock,
+        platform::Progress& progress, platform::OutputDevices& devices) {
+         // The mail password of a headless run comes from QUILLMERE_SMTP_PASSWORD only.
+         platform::MemoryCredentialStore mailPasswords;
+         commands.setInvoiceRun(MakeInvoiceRun(file, ui, clock, progress, devices, mailPasswords));
+         commands.invoices();
+     }},
 };
 
 // Reads the run's own arguments: the job's name and the options that may follow it.
@@ -83,7 +91,7 @@ std::optional<QString> ParseRunArguments(const QStringList& arguments, CommandLi
         }
     }
     if (job.isEmpty())
-        return QStringLiteral("run needs a job: statements");
+        return QStringLiteral("run needs a job: statements or invoices");
     return std::nullopt;
 }
 
@@ -151,7 +159,7 @@ int RunJobCommand(const CommandLine& given) {
 }
 
 const CommandRegistration registration(
-    "run", "run statements   a run of the main window, answered from --answers FILE",
+    "run", "run statements|invoices   a run of the main window, answered from --answers FILE",
     &RunJobCommand);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "app/runs.h"
 
 #include "connection/companyfile.h"
+#include "invoices/invoicerun.h"
+#include "invoices/mailsettings.h"
+#include "platform/smtpmailsender.h"
 #include "shell/appstate.h"
 #include "shell/preferencesdialog.h"
 #include "statements/statementrun.h"
@@ -28,6 +31,27 @@ MainCommands::Run MakeStatementRun(CompanyFile& file, platform::Ui& ui,
                              return MakeStatementPages(state, output, loop);
                          });
         run.Run(state.ReportCode.isEmpty() ? QStringLiteral("GRST") : state.ReportCode);
+    };
+}
+
+MainCommands::Run MakeInvoiceRun(CompanyFile& file, platform::Ui& ui, const platform::Clock& clock,
+                                 platform::Progress& progress, platform::OutputDevices& devices,
+                                 platform::CredentialStore& passwords) {
+    return [&file, &ui, &clock, &progress, &devices, &passwords](AppState& state) {
+        auto mail = [&state, &clock, &passwords] {
+            InvoiceMailTransport transport;
+            MailTransportCheck check = CheckMailTransport(state, passwords);
+            if (!check.Problem.isEmpty()) {
+                transport.Problem = check.Problem;
+                return transport;
+            }
+            transport.SenderAddress = check.Settings.SenderAddress;
+            transport.Sender = std::make_unique<platform::SmtpMailSender>(
+                check.Settings, check.Password, clock);
+            return transport;
+        };
+        InvoiceRun run(state, file, ui, clock, progress, devices, mail);
+        run.Run(state.ReportCode.isEmpty() ? QStringLiteral("INV") : state.ReportCode);
     };
 }
 

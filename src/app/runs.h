@@ -6,6 +6,7 @@ namespace qm {
 class CompanyFile;
 namespace platform {
 class Clock;
+class CredentialStore;
 class OutputDevices;
 class Progress;
 class Ui;
@@ -20,5 +21,13 @@ namespace qm::app {
 MainCommands::Run MakeStatementRun(CompanyFile& file, platform::Ui& ui,
                                    const platform::Clock& clock, platform::Progress& progress,
                                    platform::OutputDevices& devices);
+
+// The invoice run the main window's Invoices command starts: the run over the company file,
+// printing the listing to the chosen printer or PDF file or writing its workbook, writing the
+// XML document, and e-mailing it over SMTP with the mail settings of the per-user store and
+// the password from QUILLMERE_SMTP_PASSWORD or `passwords`.
+MainCommands::Run MakeInvoiceRun(CompanyFile& file, platform::Ui& ui, const platform::Clock& clock,
+                                 platform::Progress& progress, platform::OutputDevices& devices,
+                                 platform::CredentialStore& passwords);
 
 }  // namespace qm::app
