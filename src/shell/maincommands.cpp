@@ -5,6 +5,7 @@
 #include "connection/password.h"
 #include "connection/readcompanyinfo.h"
 #include "shell/appstate.h"
+#include "shell/help.h"
 #include "shell/preferencesdialog.h"
 #include "shell/settingsfile.h"
 #include "shell/userstore.h"
@@ -153,6 +154,7 @@ void MainCommands::companyInformation()
 void MainCommands::formatSelection()
 {
     FormatsDialog dialog(m_state.settings, m_ui);
+    dialog.setHelpHandler([this](int topic) { showHelp(topic); });
     m_ui.showDialog(dialog);
 }
 
@@ -166,6 +168,21 @@ void MainCommands::preferences(int firstTab)
     PreferencesDialog dialog(m_state, m_file, m_ui, firstTab);
     dialog.open();
     m_ui.showDialog(dialog);
+}
+
+void MainCommands::helpContents()
+{
+    showHelp(kHelpContents);
+}
+
+void MainCommands::contextHelp()
+{
+    showHelp(m_helpContext);
+}
+
+void MainCommands::showHelp(int context)
+{
+    ShowHelpTopic(m_ui, m_helpViewer, HelpFolder(m_state), context);
 }
 
 void MainCommands::StoreWindowPosition(const AppState& state, const QRect& geometry,

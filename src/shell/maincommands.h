@@ -13,6 +13,7 @@ class CompanyFile;
 class PasswordKeeper;
 namespace platform {
 class Clock;
+class HelpViewer;
 class Progress;
 }  // namespace platform
 
@@ -57,6 +58,8 @@ public:
 
     void setStatementRun(Run run) { m_statementRun = std::move(run); }
     void setInvoiceRun(Run run) { m_invoiceRun = std::move(run); }
+    // The viewer of the user guide; without one, help tells the user that there is none.
+    void setHelpViewer(platform::HelpViewer* viewer) { m_helpViewer = viewer; }
 
     // Connects to the company file (unless connected) and reads its information.
     void load();
@@ -78,6 +81,13 @@ public:
     void companyFileConnection();
     void preferences(int firstTab = 1);
 
+    // Help / Contents: the guide's contents page (help context 20).
+    void helpContents();
+    // F1: the page of the current help context (the run's page while a run is going on).
+    void contextHelp();
+    // Opens the page of `context` (the windows' own Help buttons).
+    void showHelp(int context);
+
     // The window's last position, kept in the per-user store (never read back).
     static void StoreWindowPosition(const AppState& state, const QRect& geometry, bool minimised);
 
@@ -88,6 +98,7 @@ private:
     PasswordKeeper* m_passwords;
     Run m_statementRun;
     Run m_invoiceRun;
+    platform::HelpViewer* m_helpViewer = nullptr;
     int m_helpContext = kHelpIdle;
     bool m_endRequested = false;
 };

@@ -1,0 +1,61 @@
+#include "shell/help.h"
+
+#include "platform/helpviewer.h"
+#include "platform/ui.h"
+#include "shell/appstate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qm {
+
+namespace {
+
+constexpr HelpTopic kTopics[] = {
+    {20, "index.html"},    {100, "statements.html"}, {120, "invoices.html"},
+    {200, "format1.html"}, {210, "format2.html"},    {220, "format3.html"},
+    {230, "format4.html"}, {240, "format5.html"},    {6020, "connection.html"},
+};
+
+}  // namespace
+
+std::span<const HelpTopic> HelpTopics() {
+    return kTopics;
+}
+
+QString HelpPageName(int context) {
+    for (const HelpTopic& topic : HelpTopics())
+        if (topic.context == context)
+            return QString::fromLatin1(topic.page);
+    return QString::fromLatin1(kTopics[0].page);
+}
+
+QString HelpFolder(const AppState& state) {
+    return state.AppFolder + QStringLiteral("/help");
+}
+
+QString HelpPagePath(const QString& folder, int context) {
+    return QDir(folder).filePath(HelpPageName(context));
+}
+
+bool HelpInstalled(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(HelpPagePath(folder, kHelpContents)).isFile();
+}
+
+bool ShowHelpTopic(platform::Ui& ui, platform::HelpViewer* viewer, const QString& folder,
+                   int context) {
+    if (!viewer || !HelpInstalled(folder)) {
+        ui.message(QStringLiteral("Unable to display Help Contents. There is no Help associated "
+                                  "with this project."),
+                   QString(), platform::Icon::Information);
+        return false;
+    }
+    QString error;
+    if (!viewer->showTopic(context, &error)) {
+        ui.message(error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qm
