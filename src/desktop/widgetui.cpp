@@ -3,9 +3,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 namespace qm::desktop {
@@ -24,6 +26,16 @@ QString titleOrName(const QString& title)
 }
 
 }  // namespace
+
+void CentreOnScreen(QWidget& window, QWidget* parent)
+{
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    window.adjustSize();
+    const QRect area = screen->availableGeometry();
+    window.move(area.left() + (area.width() - window.width()) / 2,
+                area.top() + (area.height() - window.height()) / 2);
+}
 
 void WidgetUi::registerWindow(const QString& windowName, DialogWindow window)
 {

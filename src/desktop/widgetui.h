@@ -2,6 +2,7 @@
 
 #include "platform/ui.h"
 
+#include <QDialog>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
@@ -38,5 +39,27 @@ public:
 private:
     QPointer<QWidget> m_parent;
 };
+
+// Places a window in the middle of the screen its parent is on (else the primary screen).
+void CentreOnScreen(QWidget& window, QWidget* parent);
+
+// Registers `Window` (a QDialog constructed from the model and a parent) as the window of the
+// dialogs of type `Model` named `windowName`. A model of another type is cancelled.
+// `centred`: the window opens in the middle of the screen.
+template <typename Window, typename Model>
+void RegisterModelWindow(const QString& windowName, bool centred = false)
+{
+    WidgetUi::registerWindow(windowName, [centred](platform::DialogModel& dialog,
+                                                   QWidget* parent) {
+        auto* model = dynamic_cast<Model*>(&dialog);
+        if (!model) {
+            dialog.cancel();
+            return false;
+        }
+        Window window(*model, parent);
+        if (centred) CentreOnScreen(window, parent);
+        return window.exec() == QDialog::Accepted;
+    });
+}
 
 }  // namespace qm::desktop

@@ -12,11 +12,7 @@ namespace qm::desktop {
 
 void RegisterWindows()
 {
-    WidgetUi::registerWindow(QStringLiteral("Preferences"),
-                             [](platform::DialogModel& model, QWidget* parent) {
-                                 return PreferencesWindow::Run(
-                                     static_cast<PreferencesDialog&>(model), parent);
-                             });
+    RegisterModelWindow<PreferencesWindow, PreferencesDialog>(QStringLiteral("Preferences"));
     WidgetUi::registerWindow(QStringLiteral("CompanyInformation"),
                              [](platform::DialogModel& model, QWidget* parent) {
                                  return RunCompanyInformationWindow(
