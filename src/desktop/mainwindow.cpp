@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 namespace qm::desktop {
@@ -42,6 +43,10 @@ MainWindow::MainWindow(MainCommands& commands, QWidget* parent)
     });
     connect(m_ui->MnuPrefs, &QAction::triggered, this, [this] { m_commands.preferences(); });
     connect(m_ui->MnuContents, &QAction::triggered, this, &MainWindow::showHelp);
+    // F1 opens the page of what the user is doing, also from the dialogs of a run.
+    auto* contextHelp = new QShortcut(QKeySequence::HelpContents, this);
+    contextHelp->setContext(Qt::ApplicationShortcut);
+    connect(contextHelp, &QShortcut::activated, this, [this] { m_commands.contextHelp(); });
     connect(m_ui->MnuAbout, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
@@ -84,9 +89,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::showHelp()
 {
-    QMessageBox::information(this, QStringLiteral("Quillmere"),
-                             QStringLiteral("Unable to display Help Contents. There is no Help "
-                                            "associated with this project."));
+    m_commands.helpContents();
 }
 
 void MainWindow::showAbout()
