@@ -73,7 +73,20 @@ bool InvoiceListing::OpenListing(const QString& xmlFileName) {
     m_grand = ListingAmounts();
     m_linesOutput = 0;
     m_output.OutputCancelled = false;
-    const int printed = m_output.ReportHeader(Title(), QStringLiteral("AH"));
+    // The listing goes to paper only when the listing's own printer choice says so: the
+    // general printer flag (on for every run the main window starts) must not put the heading
+    // of a workbook listing on paper or ask for a printer.
+    int& generalPrinter = m_state.settings.PrintToPrinter;
+    const int savedPrinter = generalPrinter;
+    generalPrinter = 0;
+    int printed = 0;
+    try {
+        printed = m_output.ReportHeader(Title(), QStringLiteral("AH"));
+    } catch (...) {
+        generalPrinter = savedPrinter;
+        throw;
+    }
+    generalPrinter = savedPrinter;
     if (m_output.OutputCancelled)
         return false;
     m_pageLines = printed;

@@ -93,6 +93,7 @@ public:
         s.XMLRunMode = QStringLiteral("Test");
         s.SelectionBasis = QStringLiteral("C");
         s.StatementFormat = 1;
+        s.PrintToPrinter = -1;  // as the Invoices command leaves it
         state.company.CompanyName = QStringLiteral("Kowhai Valley Foods Ltd");
         state.company.GSTRegistrationNumber = QStringLiteral("098-765-432");
         state.company.DataFileCountry = QStringLiteral("NZ");

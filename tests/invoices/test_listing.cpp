@@ -65,6 +65,8 @@ protected:
         });
     }
     void toWorkbook() {
+        // Every run the main window starts has the general printer flag on.
+        state.settings.PrintToPrinter = -1;
         state.settings.XMPrintToPrinter = 0;
         state.settings.XMPrintToFile = 1;
         ASSERT_TRUE(output.StartExcel(QStringLiteral("L")));
@@ -190,6 +192,10 @@ TEST_F(ListingTest, SummaryWorkbookHasOneLinePerInvoiceWithItsSums) {
     EXPECT_EQ(sheet().columnWidths().at(4), 25);
     EXPECT_EQ(sheet().columnWidths().at(8), 12);
     EXPECT_EQ(sheet().at(invoice, 4).style.fontName, QStringLiteral("Arial"));
+    // A workbook listing asks for no printer and prints nothing.
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(devices.canvases.empty());
+    EXPECT_EQ(state.settings.PrintToPrinter, -1);
 }
 
 TEST_F(ListingTest, DetailWorkbookListsEveryLineAndInvoiceTotals) {
