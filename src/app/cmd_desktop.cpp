@@ -4,6 +4,8 @@
 #include "app/runs.h"
 #include "connection/companyfile.h"
 #include "connection/password.h"
+#include "desktop/datasourcewindow.h"
+#include "desktop/desktophelpviewer.h"
 #include "desktop/mainwindow.h"
 #include "desktop/progresswindow.h"
 #include "desktop/widgetui.h"
@@ -13,6 +15,7 @@
 #include "platform/keychainstore.h"
 #include "platform/qtoutputdevices.h"
 #include "shell/appstate.h"
+#include "shell/help.h"
 #include "shell/maincommands.h"
 #include "shell/startup.h"
 
@@ -41,6 +44,11 @@ int RunDesktop(const CommandLine& line)
 
     CompanyFile file(state, ui);
     MainCommands commands(state, file, ui, &passwords);
+    // The user guide opens in the system's web browser from the program's own help folder.
+    desktop::DesktopHelpViewer helpViewer(HelpFolder(state));
+    commands.setHelpViewer(&helpViewer);
+    desktop::DataSourceWindow::setHelpHandler(
+        [&commands](int context, QWidget*) { commands.showHelp(context); });
     platform::SystemClock clock;
     desktop::ProgressWindow progressWindow;
     ProgressThrottle progress(progressWindow);
