@@ -1,0 +1,238 @@
+// "quillmere run invoices" on a generated sample company file, through the SQLite ODBC driver,
+// with the clock fixed: the INVOICES_150 document checked by xmllint and against a reviewed
+// copy, the summary listing in a workbook read back with openpyxl, and the detail listing
+// printed into a PDF file read back with pdftotext.
+#include "connection/sqlitefixture.h"
+#include "samplecompany/samplecompany.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString errors;
+    QString transcript;
+};
+
+class InvoicesEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        data = dir.filePath(QStringLiteral("data"));
+        company = dir.filePath(QStringLiteral("sample-company.db"));
+        qm::SampleCompanyOptions options;
+        options.today = QDate(2026, 3, 20);
+        QString error;
+        ASSERT_TRUE(qm::WriteSampleCompany(company, options, &error)) << error.toStdString();
+        const QString driver = qm::testing::SqliteOdbcDriverName();
+        ASSERT_FALSE(driver.isEmpty());
+        ASSERT_EQ(command({QStringLiteral("settings")}).status, 0);
+        setKeys({{"GroupBoxNbr", "1"},
+                 {"GroupBoxText", "Group"},
+                 {"StoreBoxNbr", "2"},
+                 {"StoreBoxText", "Business Type"},
+                 {"HeadOfficeText", "HEAD OFFICE"},
+                 {"EANPrefixField", "Fld1"},
+                 {"BarcodeField", "Fld1"},
+                 {"ConversionField", "2"},
+                 {"ODBCUserID", "Administrator"},
+                 {"ODBCProduct", "/opt/myob/MYOBP.exe"},
+                 {"XMLRunMode", "Test"},
+                 {"SendEmail", "False"},
+                 {"DateFromKeys", "False"},
+                 {"StatementFormat", "1"}});
+        setKey(QStringLiteral("ODBCDataFile"), company);
+        setKey(QStringLiteral("ODBCDriver"), driver);
+        QFile user(data + QStringLiteral("/user-settings.ini"));
+        ASSERT_TRUE(user.open(QIODevice::Append));
+        user.write("[DateFormat]\nShortDate=dd/MM/yyyy\n");
+    }
+
+    void setKeys(std::initializer_list<std::pair<const char*, const char*>> keys) {
+        for (const auto& [key, value] : keys)
+            setKey(QString::fromLatin1(key), QString::fromLatin1(value));
+    }
+
+    void setKey(const QString& key, const QString& value) {
+        QFile file(data + QStringLiteral("/Quillmere.ini"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+        file.close();
+        for (QString& line : lines)
+            if (line.startsWith(key + QLatin1Char('=')))
+                line = key + QLatin1Char('=') + value;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+    }
+
+    Result command(QStringList arguments, const QString& answers = QString()) {
+        QStringList args = {QStringLiteral("--data-folder"), data, QStringLiteral("--now"),
+                            QStringLiteral("2026-03-20 10:00:00")};
+        args << arguments;
+        const QString transcript = dir.filePath(QStringLiteral("transcript.jsonl"));
+        if (!answers.isNull()) {
+            const QString path = dir.filePath(QStringLiteral("answers.txt"));
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(answers.toUtf8());
+            f.close();
+            args << QStringLiteral("--answers") << path << QStringLiteral("--transcript")
+                 << transcript;
+        }
+        QProcess process;
+        process.start(QStringLiteral(QUILLMERE_BINARY), args);
+        process.waitForFinished(120000);
+        Result r;
+        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.errors = QString::fromUtf8(process.readAllStandardError());
+        QFile t(transcript);
+        if (t.open(QIODevice::ReadOnly))
+            r.transcript = QString::fromUtf8(t.readAll());
+        return r;
+    }
+
+    static QString program(const QString& name, const QStringList& args, int* status = nullptr) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(name, args);
+        process.waitForFinished(60000);
+        if (status)
+            *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    static QByteArray read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    QString data;
+    QString company;
+    // Kauri Fresh Markets, February 2026, every customer.
+    const QString choices = QStringLiteral(
+        "DateRangeMth: Year ending March 2026; February; February\n"
+        "FilterGroup: Kauri Fresh Markets; Select Customers\n"
+        "FilterTickBoxes: All\n");
+    const QString xmlName = QStringLiteral("INV_TEST_20260320T100000.XML");
+};
+
+}  // namespace
+
+TEST_F(InvoicesEndToEnd, DocumentAndSummaryWorkbook) {
+    const QString workbook = dir.filePath(QStringLiteral("kauri-listing.xlsx"));
+    const Result r =
+        command({QStringLiteral("run"), QStringLiteral("invoices")},
+                choices +
+                    QStringLiteral("Filter3: Print to Excel; Print to XML\n"
+                                   "Message \"Output File\": OK\nSave: ") +
+                    workbook + QStringLiteral("\nMessage \"Output File\": OK\nSave: ") +
+                    dir.filePath("proposed.XML") +
+                    QStringLiteral("\nFilterReport: Summary; Excel\n"
+                                   "Message \"XML File Created\": OK\n"
+                                   "Message \"Excel File Created\": OK\n"));
+    ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
+
+    // The document: named by the clock, accepted by an XML parser, byte for byte as reviewed.
+    const QString xml = dir.filePath(xmlName);
+    ASSERT_TRUE(QFile::exists(xml)) << r.transcript.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("proposed.XML"))));
+    int lint = -1;
+    const QString lintOutput =
+        program(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xml}, &lint);
+    EXPECT_EQ(lint, 0) << lintOutput.toStdString();
+    const QByteArray bytes = read(xml);
+    const QByteArray golden =
+        read(QStringLiteral(QUILLMERE_TEST_DATA "/invoices/data/kauri-fresh-2026-02.XML"));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_TRUE(bytes == golden) << "the document differs from the reviewed copy";
+    EXPECT_TRUE(r.transcript.contains(QStringLiteral("\"event\":\"file\",\"kind\":\"XML\"")));
+    const int invoices = int(bytes.count("<INVOICE>\r\n"));
+    ASSERT_GT(invoices, 1);
+
+    // The summary listing: one row per invoice, the grand totals their sums.
+    const QString saved = dir.filePath(QStringLiteral("kauri-listing.XLSX"));
+    ASSERT_TRUE(QFile::exists(saved)) << r.transcript.toStdString();
+    const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+rows = [[c.value for c in r[:8]] for r in ws.iter_rows(min_row=1, max_row=ws.max_row)]
+heading = next(i for i, r in enumerate(rows, 1) if r[0] == 'Date')
+body = rows[heading:]
+invoices = [r for r in body if r[1] is not None]
+grand = next(r for r in body if r[3] == 'Grand Totals')
+count = next(r for r in body if r[3] == 'Total Invoices')
+print(json.dumps({
+  'title': [r[0] for r in rows[:heading] if r[0]],
+  'headings': rows[heading - 1],
+  'customers': [r[0] for r in body if isinstance(r[0], str) and r[0].startswith('Customer:')],
+  'invoices': len(invoices),
+  'sums': [round(sum(float(r[c]) for r in invoices), 4) for c in range(4, 8)],
+  'grand': grand[4:8],
+  'count': count[4],
+  'customerTotals': len([r for r in body if r[3] == 'Customer Totals']),
+  'dateFormat': ws.cell(row=heading + 2, column=1).number_format,
+  'landscape': ws.page_setup.orientation,
+}))
+)");
+    const QJsonObject book = QJsonDocument::fromJson(program(QStringLiteral("/usr/bin/python3"),
+                                                             {QStringLiteral("-c"), script, saved})
+                                                         .toUtf8())
+                                 .object();
+    ASSERT_FALSE(book.isEmpty());
+    const QJsonArray title = book.value(QStringLiteral("title")).toArray();
+    EXPECT_EQ(title.first().toString(), QStringLiteral("Kowhai Valley Foods Ltd"));
+    EXPECT_TRUE(title.contains(QStringLiteral("Electronic Invoices (xml) - Kauri Fresh Markets")));
+    EXPECT_TRUE(title.contains(QStringLiteral("01/02/2026 to 28/02/2026")));
+    EXPECT_TRUE(title.contains(QStringLiteral("File name:  ") + xmlName));
+    EXPECT_EQ(book.value(QStringLiteral("headings")).toArray(),
+              QJsonArray({"Date", "Inv No", "Order No", "Comment", "Weight", "Sale Amount", "GST",
+                          "Total Amount"}));
+    EXPECT_EQ(book.value(QStringLiteral("invoices")).toInt(), invoices);
+    EXPECT_EQ(book.value(QStringLiteral("count")).toInt(), invoices);
+    const QJsonArray sums = book.value(QStringLiteral("sums")).toArray();
+    const QJsonArray grand = book.value(QStringLiteral("grand")).toArray();
+    ASSERT_EQ(grand.size(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(grand[i].toDouble(), sums[i].toDouble(), 0.00005) << i;
+    const int customers = int(book.value(QStringLiteral("customers")).toArray().size());
+    EXPECT_GT(customers, 1);
+    EXPECT_EQ(book.value(QStringLiteral("customerTotals")).toInt(), customers);
+    EXPECT_EQ(book.value(QStringLiteral("dateFormat")).toString(), QStringLiteral("@"));
+    EXPECT_EQ(book.value(QStringLiteral("landscape")).toString(), QStringLiteral("landscape"));
+}
+
+TEST_F(InvoicesEndToEnd, DetailListingPrintedIntoAPdfFile) {
+    const QString pdf = dir.filePath(QStringLiteral("kauri-listing.pdf"));
+    const QString before = choices + QStringLiteral(
+                                         "Filter3: Print to Printer\n"
+                                         "FilterReport: Detail; Printer\n");
+    const QString printer = QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n';
+    const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
+    Result r = command(run, before + printer);
+    if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
+        r = command(run, before + QStringLiteral("Message: OK\n") + printer);
+    ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << r.transcript.toStdString();
+    // No XML output was asked for, so none is written and none announced.
+    EXPECT_FALSE(r.transcript.contains(QLatin1String("XML File Created")));
+
+    const QString text =
+        program(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QLatin1String("Kowhai Valley Foods Ltd")));
+    EXPECT_TRUE(text.contains(QLatin1String("Electronic Invoices (xml) - Kauri Fresh Markets")));
+    EXPECT_TRUE(text.contains(QLatin1String("01/02/2026 to 28/02/2026")));
+    EXPECT_TRUE(text.contains(QLatin1String("Item Code")));
+    EXPECT_TRUE(text.contains(QLatin1String("Item Name")));
+    EXPECT_TRUE(text.contains(QLatin1String("Customer:")));
+    EXPECT_GT(text.count(QLatin1String("Invoice Totals")), 1);
+    EXPECT_GT(text.count(QLatin1String("Customer Totals")), 1);
+    EXPECT_EQ(text.count(QLatin1String("Grand Totals")), 1);
+    EXPECT_TRUE(text.contains(QLatin1String("Total Invoices")));
+}
