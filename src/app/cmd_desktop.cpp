@@ -47,6 +47,7 @@ int RunDesktop(const CommandLine& line)
     // The user guide opens in the system's web browser from the program's own help folder.
     desktop::DesktopHelpViewer helpViewer(HelpFolder(state));
     commands.setHelpViewer(&helpViewer);
+    commands.setCredentialStore(&keychain);
     desktop::DataSourceWindow::setHelpHandler(
         [&commands](int context, QWidget*) { commands.showHelp(context); });
     platform::SystemClock clock;

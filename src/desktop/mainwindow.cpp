@@ -42,6 +42,7 @@ MainWindow::MainWindow(MainCommands& commands, QWidget* parent)
         refresh();
     });
     connect(m_ui->MnuPrefs, &QAction::triggered, this, [this] { m_commands.preferences(); });
+    connect(m_ui->MnuMail, &QAction::triggered, this, [this] { m_commands.mailSettings(); });
     connect(m_ui->MnuContents, &QAction::triggered, this, &MainWindow::showHelp);
     // F1 opens the page of what the user is doing, also from the dialogs of a run.
     auto* contextHelp = new QShortcut(QKeySequence::HelpContents, this);

@@ -1,10 +1,12 @@
 #include "desktop/windows.h"
 
 #include "desktop/companyinformationwindow.h"
+#include "desktop/mailsettingswindow.h"
 #include "desktop/preferenceswindow.h"
 #include "desktop/selectiondialogs.h"
 #include "desktop/statementdialogs.h"
 #include "desktop/widgetui.h"
+#include "invoices/mailsettingsdialog.h"
 #include "shell/maincommands.h"
 #include "shell/preferencesdialog.h"
 
@@ -13,6 +15,7 @@ namespace qm::desktop {
 void RegisterWindows()
 {
     RegisterModelWindow<PreferencesWindow, PreferencesDialog>(QStringLiteral("Preferences"));
+    RegisterModelWindow<MailSettingsWindow, MailSettingsDialog>(QStringLiteral("MailSettings"));
     WidgetUi::registerWindow(QStringLiteral("CompanyInformation"),
                              [](platform::DialogModel& model, QWidget* parent) {
                                  return RunCompanyInformationWindow(

@@ -4,6 +4,8 @@
 #include "connection/datasourcedialog.h"
 #include "connection/password.h"
 #include "connection/readcompanyinfo.h"
+#include "invoices/mailsettingsdialog.h"
+#include "platform/credentialstore.h"
 #include "shell/appstate.h"
 #include "shell/help.h"
 #include "shell/preferencesdialog.h"
@@ -183,6 +185,13 @@ void MainCommands::contextHelp()
 void MainCommands::showHelp(int context)
 {
     ShowHelpTopic(m_ui, m_helpViewer, HelpFolder(m_state), context);
+}
+
+void MainCommands::mailSettings()
+{
+    platform::MemoryCredentialStore runOnly;
+    MailSettingsDialog dialog(m_state, m_credentials ? *m_credentials : runOnly, m_ui);
+    m_ui.showDialog(dialog);
 }
 
 void MainCommands::StoreWindowPosition(const AppState& state, const QRect& geometry,

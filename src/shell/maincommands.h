@@ -13,6 +13,7 @@ class CompanyFile;
 class PasswordKeeper;
 namespace platform {
 class Clock;
+class CredentialStore;
 class HelpViewer;
 class Progress;
 }  // namespace platform
@@ -60,6 +61,8 @@ public:
     void setInvoiceRun(Run run) { m_invoiceRun = std::move(run); }
     // The viewer of the user guide; without one, help tells the user that there is none.
     void setHelpViewer(platform::HelpViewer* viewer) { m_helpViewer = viewer; }
+    // Where the mail transport's password is kept (the Mail Settings dialog needs it).
+    void setCredentialStore(platform::CredentialStore* store) { m_credentials = store; }
 
     // Connects to the company file (unless connected) and reads its information.
     void load();
@@ -80,6 +83,8 @@ public:
     void formatSelection();
     void companyFileConnection();
     void preferences(int firstTab = 1);
+    // The mail transport through which invoice runs send their XML file.
+    void mailSettings();
 
     // Help / Contents: the guide's contents page (help context 20).
     void helpContents();
@@ -99,6 +104,7 @@ private:
     Run m_statementRun;
     Run m_invoiceRun;
     platform::HelpViewer* m_helpViewer = nullptr;
+    platform::CredentialStore* m_credentials = nullptr;
     int m_helpContext = kHelpIdle;
     bool m_endRequested = false;
 };

@@ -61,8 +61,10 @@ TEST_F(MainWindowFixture, ShowsTitleLabelVersionAndMenusInOrder)
     QStringList setup;
     for (QAction* action : window->menuBar()->actions()[1]->menu()->actions())
         setup << action->objectName();
+    setup.removeAll(QString());  // the separator
     EXPECT_EQ(setup, (QStringList{QStringLiteral("MnuCompany"), QStringLiteral("MnuFormat"),
-                                  QStringLiteral("MnuData"), QStringLiteral("MnuPrefs")}));
+                                  QStringLiteral("MnuData"), QStringLiteral("MnuPrefs"),
+                                  QStringLiteral("MnuMail")}));
     SaveScreenshot(*window, QStringLiteral("main-window"));
 }
 
@@ -117,4 +119,11 @@ TEST_F(MainWindowFixture, CompanyInformationSetsTheFirstMonthAfterTheChosenLastM
     EXPECT_EQ(cancelled.applyAnswer(QStringLiteral("Cancel"), nullptr),
               platform::DialogOutcome::Rejected);
     EXPECT_EQ(state.settings.FirstMonth, 9);
+}
+
+TEST_F(MainWindowFixture, MailSettingsOpensItsDialog)
+{
+    window->findChild<QAction*>(QStringLiteral("MnuMail"))->trigger();
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().dialogName, QStringLiteral("MailSettings"));
 }
