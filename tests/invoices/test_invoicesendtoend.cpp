@@ -1,19 +1,106 @@
 // "quillmere run invoices" on a generated sample company file, through the SQLite ODBC driver,
 // with the clock fixed: the INVOICES_150 document checked by xmllint and against a reviewed
 // copy, the summary listing in a workbook read back with openpyxl, and the detail listing
-// printed into a PDF file read back with pdftotext.
+// printed into a PDF file read back with pdftotext, and the document e-mailed to an SMTP server
+// on 127.0.0.1.
 #include "connection/sqlitefixture.h"
 #include "samplecompany/samplecompany.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
+
+// A TCP port on 127.0.0.1 that nothing listens on at the moment.
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool Accepts(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// An SMTP server on 127.0.0.1 (aiosmtpd with the tests' mail sink) that writes every message
+// it receives into a folder.
+class SmtpServer {
+public:
+    SmtpServer() {
+        m_port = FreePort();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PYTHONPATH"),
+                           QStringLiteral(QUILLMERE_TEST_DATA "/platform"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+                         QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(m_port),
+                         QStringLiteral("-c"), QStringLiteral("smtpsink.Sink"), m_folder.path()});
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && m_process.state() != QProcess::NotRunning) {
+            if (Accepts(m_port)) {
+                m_ready = true;
+                break;
+            }
+            QThread::msleep(100);
+        }
+    }
+    ~SmtpServer() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    bool ready() const { return m_ready; }
+    int port() const { return m_port; }
+    // The n-th message received (1-based), waiting a little for it to be written.
+    QJsonObject message(int n) const {
+        const QString path = m_folder.filePath(QStringLiteral("message-%1.json").arg(n));
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(path) && timer.elapsed() < 10000) QThread::msleep(50);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    int m_port = 0;
+    bool m_ready = false;
+};
 
 struct Result {
     int status = -1;
@@ -235,4 +322,63 @@ TEST_F(InvoicesEndToEnd, DetailListingPrintedIntoAPdfFile) {
     EXPECT_GT(text.count(QLatin1String("Customer Totals")), 1);
     EXPECT_EQ(text.count(QLatin1String("Grand Totals")), 1);
     EXPECT_TRUE(text.contains(QLatin1String("Total Invoices")));
+}
+
+TEST_F(InvoicesEndToEnd, ConfirmedDocumentIsEmailedToTheHeadOffice) {
+    SmtpServer server;
+    ASSERT_TRUE(server.ready());
+    setKey(QStringLiteral("SendEmail"), QStringLiteral("True"));
+    QFile user(data + QStringLiteral("/user-settings.ini"));
+    ASSERT_TRUE(user.open(QIODevice::Append));
+    user.write(QStringLiteral("[Mail]\nServer=127.0.0.1\nPort=%1\nSecurity=none\n"
+                              "SenderAddress=accounts@kowhai.example\n")
+                   .arg(server.port())
+                   .toLatin1());
+    user.close();
+
+    const QString pdf = dir.filePath(QStringLiteral("kauri-listing.pdf"));
+    const QString before =
+        choices + QStringLiteral("Filter3: Print to XML\nMessage \"Output File\": OK\nSave: ") +
+        dir.filePath(QStringLiteral("proposed.XML")) +
+        QStringLiteral("\nFilterReport: Summary; Printer\n");
+    const QString after = QStringLiteral("SelectPrinter: PDF ") + pdf +
+                          QStringLiteral(
+                              "\nMessage \"Email XML file\": Yes\n"
+                              "Message \"XML File Created\": OK\n");
+    const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
+    Result r = command(run, before + after);
+    if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
+        r = command(run, before + QStringLiteral("Message: OK\n") + after);
+    ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
+
+    // What the program handed over, as the transcript tells it.
+    QJsonObject handed;
+    for (const QString& line : r.transcript.split(u'\n'))
+        if (line.contains(QLatin1String("\"event\":\"mail\"")))
+            handed = QJsonDocument::fromJson(line.toUtf8()).object();
+    ASSERT_FALSE(handed.isEmpty()) << r.transcript.toStdString();
+    const QString to = handed.value(QStringLiteral("to")).toString();
+    const QString subject = handed.value(QStringLiteral("subject")).toString();
+    EXPECT_TRUE(to.contains(u'@'));
+    EXPECT_FALSE(subject.isEmpty());
+    EXPECT_EQ(handed.value(QStringLiteral("attachment")).toString(), dir.filePath(xmlName));
+
+    // What the server received: recipient, subject, body and the document byte for byte.
+    const QJsonObject mail = server.message(1);
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_EQ(mail.value(QStringLiteral("mail_from")).toString(),
+              QStringLiteral("accounts@kowhai.example"));
+    EXPECT_EQ(mail.value(QStringLiteral("rcpt_tos")).toArray(), QJsonArray({to}));
+    const QJsonObject headers = mail.value(QStringLiteral("headers")).toObject();
+    EXPECT_EQ(headers.value(QStringLiteral("Subject")).toString(), subject);
+    EXPECT_EQ(mail.value(QStringLiteral("body")).toString().trimmed(),
+              QStringLiteral("XML file attached"));
+    const QJsonArray attachments = mail.value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    const QJsonObject attachment = attachments[0].toObject();
+    EXPECT_EQ(attachment.value(QStringLiteral("filename")).toString(), xmlName);
+    EXPECT_TRUE(read(attachment.value(QStringLiteral("path")).toString()) ==
+                read(dir.filePath(xmlName)));
+    EXPECT_TRUE(read(dir.filePath(xmlName)) ==
+                read(QStringLiteral(QUILLMERE_TEST_DATA "/invoices/data/kauri-fresh-2026-02.XML")));
 }
