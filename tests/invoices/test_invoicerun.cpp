@@ -39,6 +39,14 @@ private:
     qm::platform::MailResult m_result;
 };
 
+// Answers like FakeUi; a test can make it ask the run to stop, as a scripted run does when
+// its answers go wrong.
+class StoppableUi final : public FakeUi {
+public:
+    bool stop = false;
+    bool stopRequested() const override { return stop; }
+};
+
 struct ItemSpec {
     qint32 id;
     QString number;
@@ -305,7 +313,7 @@ public:
     FakePrinterCatalog printers;
     qm::AppState state;
     FakeQueryRunner runner;
-    FakeUi ui;
+    StoppableUi ui;
     qm::platform::FixedClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 30, 15))};
     qm::platform::SilentProgress progress;
     RecordingDevices devices{printers};
@@ -449,7 +457,7 @@ TEST_F(InvoiceRunTest, StopsShowTheirMessageAndWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InvoiceRunTest& t = *this;
-        t.ui = FakeUi();
+        t.ui = StoppableUi();
         t.state.settings.GroupBoxNbr = 1;
         t.state.settings.StoreBoxNbr = 2;
         t.state.settings.SendEmail = false;
@@ -482,7 +490,7 @@ TEST_F(InvoiceRunTest, StopsShowTheirMessageAndWriteNothing) {
 TEST_F(InvoiceRunTest, CancelInAnyDialogEndsSilently) {
     for (int cancelAt = 0; cancelAt < 5; ++cancelAt) {
         SCOPED_TRACE(cancelAt);
-        ui = FakeUi();
+        ui = StoppableUi();
         const QStringList answers = {"01/11/2026 30/11/2026", "Fresh; Select Customers", "All",
                                      "Print to XML", "Summary; Printer"};
         for (int i = 0; i < cancelAt; ++i) {
@@ -525,7 +533,7 @@ TEST_F(InvoiceRunTest, LinesWithoutQuantityLetTheUserChoose) {
                                             "Do you wish to continue?"));
 
     // Yes goes on to the selection.
-    ui = FakeUi();
+    ui = StoppableUi();
     answerUpToSelection();
     answerXmlAndPrinter();
     run();
@@ -695,4 +703,25 @@ TEST_F(InvoiceRunTest, DocumentThatCannotBeCreatedIsReportedAndNotAnnounced) {
     EXPECT_FALSE(shownTitle(QStringLiteral("XML File Created")));
     EXPECT_TRUE(xmlPath.isEmpty());
     EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+TEST_F(InvoiceRunTest, StopRequestedDuringTheDocumentLeavesNoDocument) {
+    answerUpToSelection();
+    dialog(QStringLiteral("Print to XML"));
+    ui.files.push_back(xmlFolder + QStringLiteral("proposed.XML"));
+    dialog(QStringLiteral("Summary; Printer"));
+    // The printer choice comes with the first line; the user interface then asks to stop.
+    StoppableUi* stoppable = &ui;
+    ui.dialogs.push_back([stoppable](DialogModel& d) {
+        QString error;
+        const bool accepted =
+            d.applyAnswer(QStringLiteral("Office Laser"), &error) == DialogOutcome::Accepted;
+        stoppable->stop = true;
+        return accepted;
+    });
+    run();
+    EXPECT_TRUE(xmlPath.isEmpty());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    EXPECT_FALSE(shownTitle(QStringLiteral("XML File Created")));
+    EXPECT_EQ(invoices, 1);
 }
