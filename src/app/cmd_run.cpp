@@ -1,5 +1,5 @@
-// quillmere [--data-folder DIR] [--now "YYYY-MM-DD HH:MM:SS"] run statements|invoices --answers FILE
-//           [--transcript FILE]
+// quillmere [--data-folder DIR] [--now "YYYY-MM-DD HH:MM:SS"] run statements|invoices
+//           --answers FILE [--transcript FILE]
 // A run of the main window without windows: start-up and the load step exactly as the desktop
 // program does them, then the run's command, every window answered from the answers file and
 // written to the transcript. The global options may also follow the run's name. The company

@@ -46,8 +46,8 @@ MainCommands::Run MakeInvoiceRun(CompanyFile& file, platform::Ui& ui, const plat
                 return transport;
             }
             transport.SenderAddress = check.Settings.SenderAddress;
-            transport.Sender = std::make_unique<platform::SmtpMailSender>(
-                check.Settings, check.Password, clock);
+            transport.Sender =
+                std::make_unique<platform::SmtpMailSender>(check.Settings, check.Password, clock);
             return transport;
         };
         InvoiceRun run(state, file, ui, clock, progress, devices, mail);
