@@ -3,8 +3,7 @@
 // copy, the summary listing in a workbook read back with openpyxl, and the detail listing
 // printed into a PDF file read back with pdftotext, and the document e-mailed to an SMTP server
 // on 127.0.0.1.
-#include "connection/sqlitefixture.h"
-#include "samplecompany/samplecompany.h"
+#include "fakes/sampledatafolder.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -102,87 +101,13 @@ private:
     bool m_ready = false;
 };
 
-struct Result {
-    int status = -1;
-    QString errors;
-    QString transcript;
-};
-
-class InvoicesEndToEnd : public ::testing::Test {
+class InvoicesEndToEnd : public qm::testing::SampleDataFolderTest {
 protected:
+    using Result = qm::testing::Result;
+
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        data = dir.filePath(QStringLiteral("data"));
-        company = dir.filePath(QStringLiteral("sample-company.db"));
-        qm::SampleCompanyOptions options;
-        options.today = QDate(2026, 3, 20);
-        QString error;
-        ASSERT_TRUE(qm::WriteSampleCompany(company, options, &error)) << error.toStdString();
-        const QString driver = qm::testing::SqliteOdbcDriverName();
-        ASSERT_FALSE(driver.isEmpty());
-        ASSERT_EQ(command({QStringLiteral("settings")}).status, 0);
-        setKeys({{"GroupBoxNbr", "1"},
-                 {"GroupBoxText", "Group"},
-                 {"StoreBoxNbr", "2"},
-                 {"StoreBoxText", "Business Type"},
-                 {"HeadOfficeText", "HEAD OFFICE"},
-                 {"EANPrefixField", "Fld1"},
-                 {"BarcodeField", "Fld1"},
-                 {"ConversionField", "2"},
-                 {"ODBCUserID", "Administrator"},
-                 {"ODBCProduct", "/opt/myob/MYOBP.exe"},
-                 {"XMLRunMode", "Test"},
-                 {"SendEmail", "False"},
-                 {"DateFromKeys", "False"},
-                 {"StatementFormat", "1"}});
-        setKey(QStringLiteral("ODBCDataFile"), company);
-        setKey(QStringLiteral("ODBCDriver"), driver);
-        QFile user(data + QStringLiteral("/user-settings.ini"));
-        ASSERT_TRUE(user.open(QIODevice::Append));
-        user.write("[DateFormat]\nShortDate=dd/MM/yyyy\n");
-    }
-
-    void setKeys(std::initializer_list<std::pair<const char*, const char*>> keys) {
-        for (const auto& [key, value] : keys)
-            setKey(QString::fromLatin1(key), QString::fromLatin1(value));
-    }
-
-    void setKey(const QString& key, const QString& value) {
-        QFile file(data + QStringLiteral("/Quillmere.ini"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-        file.close();
-        for (QString& line : lines)
-            if (line.startsWith(key + QLatin1Char('=')))
-                line = key + QLatin1Char('=') + value;
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-    }
-
-    Result command(QStringList arguments, const QString& answers = QString()) {
-        QStringList args = {QStringLiteral("--data-folder"), data, QStringLiteral("--now"),
-                            QStringLiteral("2026-03-20 10:00:00")};
-        args << arguments;
-        const QString transcript = dir.filePath(QStringLiteral("transcript.jsonl"));
-        if (!answers.isNull()) {
-            const QString path = dir.filePath(QStringLiteral("answers.txt"));
-            QFile f(path);
-            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            f.write(answers.toUtf8());
-            f.close();
-            args << QStringLiteral("--answers") << path << QStringLiteral("--transcript")
-                 << transcript;
-        }
-        QProcess process;
-        process.start(QStringLiteral(QUILLMERE_BINARY), args);
-        process.waitForFinished(120000);
-        Result r;
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.errors = QString::fromUtf8(process.readAllStandardError());
-        QFile t(transcript);
-        if (t.open(QIODevice::ReadOnly))
-            r.transcript = QString::fromUtf8(t.readAll());
-        return r;
+        SampleDataFolderTest::SetUp();
+        setKeys({{"XMLRunMode", "Test"}, {"SendEmail", "False"}, {"DateFromKeys", "False"}});
     }
 
     static QString program(const QString& name, const QStringList& args, int* status = nullptr) {
@@ -200,9 +125,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir;
-    QString data;
-    QString company;
     // Kauri Fresh Markets, February 2026, every customer.
     const QString choices = QStringLiteral(
         "DateRangeMth: Year ending March 2026; February; February\n"

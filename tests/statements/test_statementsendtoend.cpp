@@ -1,8 +1,7 @@
 // "quillmere run statements" on a generated sample company file, through the SQLite ODBC
 // driver: a printed statement in a PDF file read back with pdftotext, and a statement workbook
 // read back with openpyxl.
-#include "connection/sqlitefixture.h"
-#include "samplecompany/samplecompany.h"
+#include "fakes/sampledatafolder.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -14,86 +13,13 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString errors;
-    QString transcript;
-};
-
-class StatementsEndToEnd : public ::testing::Test {
+class StatementsEndToEnd : public qm::testing::SampleDataFolderTest {
 protected:
+    using Result = qm::testing::Result;
+
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        data = dir.filePath(QStringLiteral("data"));
-        company = dir.filePath(QStringLiteral("sample-company.db"));
-        qm::SampleCompanyOptions options;
-        options.today = QDate(2026, 3, 20);
-        QString error;
-        ASSERT_TRUE(qm::WriteSampleCompany(company, options, &error)) << error.toStdString();
-        const QString driver = qm::testing::SqliteOdbcDriverName();
-        ASSERT_FALSE(driver.isEmpty());
-        ASSERT_EQ(command({QStringLiteral("settings")}).status, 0);
-        setKeys({{"GroupBoxNbr", "1"},
-                 {"GroupBoxText", "Group"},
-                 {"StoreBoxNbr", "2"},
-                 {"StoreBoxText", "Business Type"},
-                 {"HeadOfficeText", "HEAD OFFICE"},
-                 {"EANPrefixField", "Fld1"},
-                 {"BarcodeField", "Fld1"},
-                 {"ConversionField", "2"},
-                 {"ODBCUserID", "Administrator"},
-                 {"ODBCProduct", "/opt/myob/MYOBP.exe"},
-                 {"StatementFormat", "1"},
-                 {"StatementOutput", "Printer"}});
-        setKey(QStringLiteral("ODBCDataFile"), company);
-        setKey(QStringLiteral("ODBCDriver"), driver);
-        // The company's dates are day first, as the program's date format setting says.
-        QFile user(data + QStringLiteral("/user-settings.ini"));
-        ASSERT_TRUE(user.open(QIODevice::Append));
-        user.write("[DateFormat]\nShortDate=dd/MM/yyyy\n");
-    }
-
-    void setKeys(std::initializer_list<std::pair<const char*, const char*>> keys) {
-        for (const auto& [key, value] : keys)
-            setKey(QString::fromLatin1(key), QString::fromLatin1(value));
-    }
-
-    void setKey(const QString& key, const QString& value) {
-        QFile file(data + QStringLiteral("/Quillmere.ini"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-        file.close();
-        for (QString& line : lines)
-            if (line.startsWith(key + QLatin1Char('=')))
-                line = key + QLatin1Char('=') + value;
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-    }
-
-    Result command(QStringList arguments, const QString& answers = QString()) {
-        QStringList args = {QStringLiteral("--data-folder"), data, QStringLiteral("--now"),
-                            QStringLiteral("2026-03-20 10:00:00")};
-        args << arguments;
-        const QString transcript = dir.filePath(QStringLiteral("transcript.jsonl"));
-        if (!answers.isNull()) {
-            const QString path = dir.filePath(QStringLiteral("answers.txt"));
-            QFile f(path);
-            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            f.write(answers.toUtf8());
-            f.close();
-            args << QStringLiteral("--answers") << path << QStringLiteral("--transcript")
-                 << transcript;
-        }
-        QProcess process;
-        process.start(QStringLiteral(QUILLMERE_BINARY), args);
-        process.waitForFinished(120000);
-        Result r;
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.errors = QString::fromUtf8(process.readAllStandardError());
-        QFile t(transcript);
-        if (t.open(QIODevice::ReadOnly))
-            r.transcript = QString::fromUtf8(t.readAll());
-        return r;
+        SampleDataFolderTest::SetUp();
+        setKey(QStringLiteral("StatementOutput"), QStringLiteral("Printer"));
     }
 
     // A statement run; the printer choice on a machine without printers first says so.
@@ -112,9 +38,6 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
-    QTemporaryDir dir;
-    QString data;
-    QString company;
     const QString choices = QStringLiteral(
         "Preferences: OK\n"
         "DateRangeMth: Year ending March 2026; March; March\n"
