@@ -59,10 +59,8 @@ void PrintCompanyInfo(QTextStream& out, const AppState& state, const CompanyFile
 }
 
 int RunCompany(const CommandLine& line) {
-    int argc = 1;
-    char name[] = "quillmere";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    ApplicationArguments arguments;
+    QCoreApplication application(arguments.argc, arguments.argv);
     QTextStream err(stderr);
 
     if (!line.arguments.isEmpty()) {

@@ -27,10 +27,8 @@ namespace {
 
 int RunDesktop(const CommandLine& line)
 {
-    int argc = 1;
-    char name[] = "quillmere";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    ApplicationArguments arguments;
+    QApplication application(arguments.argc, arguments.argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setOrganizationName(QStringLiteral("Quillmere"));
     desktop::RegisterWindows();

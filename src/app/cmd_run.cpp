@@ -115,10 +115,8 @@ int RunJobCommand(const CommandLine& given) {
     // Printing into PDF files needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "quillmere";
-    char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
+    ApplicationArguments arguments;
+    QGuiApplication application(arguments.argc, arguments.argv);
     QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quillmere"));
 

@@ -21,10 +21,8 @@ namespace {
 
 int RunSettings(const CommandLine& line)
 {
-    int argc = 1;
-    char name[] = "quillmere";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
+    ApplicationArguments arguments;
+    QCoreApplication application(arguments.argc, arguments.argv);
     QTextStream err(stderr);
 
     if (!line.arguments.isEmpty()) {

@@ -21,6 +21,14 @@ struct CommandLine {
 
 using CommandFunction = int (*)(const CommandLine&);
 
+// The arguments a command hands to its Qt application object: the program's name only, since
+// the command line has been read already. Must outlive the application object.
+struct ApplicationArguments {
+    int argc = 1;
+    char name[10] = "quillmere";
+    char* argv[2] = {name, nullptr};
+};
+
 // Each command's source file registers itself with a static instance of this.
 struct CommandRegistration {
     CommandRegistration(const char* name, const char* usage, CommandFunction function);
