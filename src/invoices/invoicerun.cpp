@@ -22,6 +22,7 @@
 #include "shell/appstate.h"
 #include "shell/dates.h"
 #include "shell/errors.h"
+#include "shell/runfailure.h"
 #include "shell/outputfiles.h"
 #include "statements/daterangedialog.h"
 #include "statements/daterangemthdialog.h"
@@ -110,18 +111,10 @@ InvoiceRun::InvoiceRun(AppState& state, QueryRunner& runner, platform::Ui& ui,
 
 InvoiceRun::~InvoiceRun() = default;
 
-void InvoiceRun::Failure(const QString& description) {
-    m_ui.message(QStringLiteral("An error has occurred - ") + description, QStringLiteral("Error"));
-}
-
 InvoiceRun::Step InvoiceRun::Guarded(const std::function<Step()>& step) {
-    try {
-        return step();
-    } catch (const RunError& error) {
-        Failure(error.description());
-    } catch (const std::exception& error) {
-        Failure(QString::fromLocal8Bit(error.what()));
-    }
+    Step result = Step::Next;
+    if (WithRunFailureShown(m_ui, [&] { result = step(); }))
+        return result;
     // Going on after a failure would write a document or send mail from incomplete data.
     return Step::End;
 }
@@ -154,18 +147,14 @@ void InvoiceRun::Run(const QString& reportCode) {
     // The end of every run, however it ended. A document that was not completed is dropped
     // here (its temporary file is removed) and not announced.
     m_xml.reset();
-    try {
+    WithRunFailureShown(m_ui, [&] {
         XmlNoticeGuard guard(m_state.settings, m_xmlFinished);
         RunEnd end;
         end.LinesOutput = m_anyLineWritten;
         end.XmlFolder = m_xmlFolder;
         end.XmlFileName = m_xmlFileName;
         ShowOutputNotices(m_state, m_ui, m_progress, m_output.get(), end);
-    } catch (const RunError& error) {
-        Failure(error.description());
-    } catch (const std::exception& error) {
-        Failure(QString::fromLocal8Bit(error.what()));
-    }
+    });
     m_listing.reset();
     m_output.reset();
     m_mail = InvoiceMailTransport();

@@ -82,7 +82,6 @@ private:
     enum class Step { Next, End };
     // Runs one step under the run's failure handler: a failure is reported and ends the run.
     Step Guarded(const std::function<Step()>& step);
-    void Failure(const QString& description);
     // Shows the stop message of a configuration or data problem.
     Step Stop(const QString& text, const QString& title);
 

@@ -19,6 +19,8 @@
 #include "statements/periodtexts.h"
 #include "statements/statementkeys.h"
 
+#include "shell/runfailure.h"
+
 #include <exception>
 
 namespace qm {
@@ -63,18 +65,10 @@ StatementRun::StatementRun(AppState& state, QueryRunner& runner, platform::Ui& u
 
 StatementRun::~StatementRun() = default;
 
-void StatementRun::Failure(const QString& description) {
-    m_ui.message(QStringLiteral("An error has occurred - ") + description, QStringLiteral("Error"));
-}
-
 StatementRun::Step StatementRun::Guarded(const std::function<Step()>& step) {
-    try {
-        return step();
-    } catch (const RunError& error) {
-        Failure(error.description());
-    } catch (const std::exception& error) {
-        Failure(QString::fromLocal8Bit(error.what()));
-    }
+    Step result = Step::Next;
+    if (WithRunFailureShown(m_ui, [&] { result = step(); }))
+        return result;
     return Step::Next;
 }
 
@@ -125,16 +119,12 @@ void StatementRun::Run(const QString& reportCode) {
     }
 
     // The end of every run, however it ended.
-    try {
+    WithRunFailureShown(m_ui, [&] {
         RunEnd end;
         end.LinesOutput = m_loop.EntriesOutput;
         end.StatementExcelOutput = m_loop.ExcelOutput;
         ShowOutputNotices(m_state, m_ui, m_progress, m_output.get(), end);
-    } catch (const RunError& error) {
-        Failure(error.description());
-    } catch (const std::exception& error) {
-        Failure(QString::fromLocal8Bit(error.what()));
-    }
+    });
     m_output.reset();
 }
 

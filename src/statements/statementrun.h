@@ -74,7 +74,6 @@ private:
     // Runs one step under the run's failure handler: a failure is reported and the run goes
     // on with the next step.
     Step Guarded(const std::function<Step()>& step);
-    void Failure(const QString& description);
 
     Step Reset();
     Step Preferences();
