@@ -7,12 +7,12 @@
 // --transcript names a file. Exit status 0 only when the company file is connected and its
 // information read; 1 otherwise (2 and 3 come from the answers, as for every scripted run).
 #include "app/commands.h"
+#include "commands/appstate.h"
 #include "connection/companyfile.h"
 #include "connection/password.h"
 #include "connection/readcompanyinfo.h"
 #include "platform/keychainstore.h"
 #include "platform/scriptedsession.h"
-#include "shell/appstate.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>

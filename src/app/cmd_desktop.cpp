@@ -2,6 +2,8 @@
 // The desktop program: start-up, then the main window until the user leaves it.
 #include "app/commands.h"
 #include "app/runs.h"
+#include "commands/appstate.h"
+#include "commands/maincommands.h"
 #include "connection/companyfile.h"
 #include "connection/password.h"
 #include "desktop/datasourcewindow.h"
@@ -14,9 +16,7 @@
 #include "platform/clock.h"
 #include "platform/keychainstore.h"
 #include "platform/qtoutputdevices.h"
-#include "shell/appstate.h"
 #include "shell/help.h"
-#include "shell/maincommands.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -25,8 +25,7 @@ namespace qm::app {
 
 namespace {
 
-int RunDesktop(const CommandLine& line)
-{
+int RunDesktop(const CommandLine& line) {
     ApplicationArguments arguments;
     QApplication application(arguments.argc, arguments.argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
@@ -60,7 +59,8 @@ int RunDesktop(const CommandLine& line)
         MainCommands::StoreWindowPosition(state, geometry, minimised);
     };
     window.showAndLoad();
-    if (commands.endRequested()) return 0;
+    if (commands.endRequested())
+        return 0;
     return application.exec();
 }
 

@@ -9,14 +9,14 @@
 // that ran out), 64 for a bad command line or answers file.
 #include "app/commands.h"
 #include "app/runs.h"
+#include "commands/appstate.h"
+#include "commands/maincommands.h"
 #include "connection/companyfile.h"
 #include "connection/password.h"
 #include "platform/credentialstore.h"
 #include "platform/progress.h"
 #include "platform/qtoutputdevices.h"
 #include "platform/scriptedsession.h"
-#include "shell/appstate.h"
-#include "shell/maincommands.h"
 #include "shell/startup.h"
 
 #include <QDateTime>

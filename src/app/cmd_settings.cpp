@@ -5,8 +5,8 @@
 // answered from the answers file and recorded in the transcript (standard error unless
 // --transcript names a file), so that standard output holds only the settings.
 #include "app/commands.h"
+#include "commands/appstate.h"
 #include "platform/scriptedsession.h"
-#include "shell/appstate.h"
 #include "shell/settingsfile.h"
 #include "shell/startup.h"
 
@@ -19,8 +19,7 @@ namespace qm::app {
 
 namespace {
 
-int RunSettings(const CommandLine& line)
-{
+int RunSettings(const CommandLine& line) {
     ApplicationArguments arguments;
     QCoreApplication application(arguments.argc, arguments.argv);
     QTextStream err(stderr);
@@ -47,8 +46,9 @@ int RunSettings(const CommandLine& line)
     return session.finish(0);
 }
 
-static CommandRegistration registration(
-    "settings", "settings    print the settings the program starts with", RunSettings);
+static CommandRegistration registration("settings",
+                                        "settings    print the settings the program starts with",
+                                        RunSettings);
 
 }  // namespace
 

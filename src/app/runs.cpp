@@ -1,11 +1,11 @@
 #include "app/runs.h"
 
+#include "commands/appstate.h"
+#include "commands/preferencesdialog.h"
 #include "connection/companyfile.h"
 #include "invoices/invoicerun.h"
 #include "invoices/mailsettings.h"
 #include "platform/smtpmailsender.h"
-#include "shell/appstate.h"
-#include "shell/preferencesdialog.h"
 #include "statements/statementrun.h"
 
 namespace qm::app {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/maincommands.h"
+#include "commands/maincommands.h"
 
 namespace qm {
 class CompanyFile;

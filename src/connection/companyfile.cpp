@@ -1,7 +1,7 @@
 #include "connection/companyfile.h"
 
+#include "connection/companyfilestate.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,7 +103,7 @@ bool IsRestrictedUserFailure(const OdbcFailure& failure) {
     return false;
 }
 
-CompanyFile::CompanyFile(AppState& state, platform::Ui& ui, std::unique_ptr<OdbcApi> odbc)
+CompanyFile::CompanyFile(CompanyFileState& state, platform::Ui& ui, std::unique_ptr<OdbcApi> odbc)
     : m_state(state), m_ui(ui), m_odbc(std::move(odbc)) {}
 
 CompanyFile::~CompanyFile() {

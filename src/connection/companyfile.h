@@ -1,8 +1,8 @@
 #pragma once
 
-#include "connection/connectionsettings.h"
 #include "connection/odbcapi.h"
 #include "connection/recordset.h"
+#include "shell/connectionsettings.h"
 
 #include <QString>
 #include <memory>
@@ -10,19 +10,20 @@
 
 namespace qm {
 
-struct AppState;
+struct CompanyFileState;
 namespace platform {
 class Ui;
 }
 
 // The program's one connection to the company file. The program makes one instance at
-// start-up, next to its AppState, and hands it to everything that reads the company file as a
-// QueryRunner&. It reads the connection settings from AppState::connection, keeps
-// AppState::Connected in step with the open connection and builds record sets in
-// AppState::DateOrder. Failures are shown through the Ui with the program's fixed messages.
+// start-up, next to its CompanyFileState, and hands it to everything that reads the company file as
+// a QueryRunner&. It reads the connection settings from CompanyFileState::connection, keeps
+// CompanyFileState::Connected in step with the open connection and builds record sets in
+// CompanyFileState::DateOrder. Failures are shown through the Ui with the program's fixed messages.
 class CompanyFile : public QueryRunner {
 public:
-    CompanyFile(AppState& state, platform::Ui& ui, std::unique_ptr<OdbcApi> odbc = CreateOdbcApi());
+    CompanyFile(CompanyFileState& state, platform::Ui& ui,
+                std::unique_ptr<OdbcApi> odbc = CreateOdbcApi());
     ~CompanyFile() override;
     CompanyFile(const CompanyFile&) = delete;
     CompanyFile& operator=(const CompanyFile&) = delete;
@@ -32,7 +33,7 @@ public:
     // the connection failure message (critical icon). The caller reads the company file
     // information after a successful open.
     void OpenCompanyFile();
-    // Closes the connection if it is open and clears AppState::Connected.
+    // Closes the connection if it is open and clears CompanyFileState::Connected.
     void Close();
     bool Connected() const;
 
@@ -45,14 +46,14 @@ public:
     const OdbcFailure& lastFailure() const { return m_lastFailure; }
     // The connection string of the last open attempt, the password left out (for support).
     const QString& lastConnectionTarget() const { return m_lastTarget; }
-    AppState& state() { return m_state; }
+    CompanyFileState& state() { return m_state; }
     platform::Ui& ui() { return m_ui; }
 
 private:
     bool open(const QString& connectionString, const QString& attachFile);
     void showConnectFailure();
 
-    AppState& m_state;
+    CompanyFileState& m_state;
     platform::Ui& m_ui;
     std::unique_ptr<OdbcApi> m_odbc;
     std::unique_ptr<OdbcSession> m_session;

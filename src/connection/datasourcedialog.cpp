@@ -1,8 +1,8 @@
 #include "connection/datasourcedialog.h"
 
 #include "connection/companyfile.h"
+#include "connection/companyfilestate.h"
 #include "connection/readcompanyinfo.h"
-#include "shell/appstate.h"
 #include "shell/files.h"
 
 #include <QFileInfo>
@@ -73,7 +73,7 @@ std::optional<std::vector<Step>> parseSteps(const QString& answer, QString* erro
 
 }  // namespace
 
-DataSourceDialog::DataSourceDialog(AppState& state, CompanyFile& file, platform::Ui& ui)
+DataSourceDialog::DataSourceDialog(CompanyFileState& state, CompanyFile& file, platform::Ui& ui)
     : m_state(state), m_file(file), m_ui(ui) {}
 
 QString DataSourceDialog::DataFileFilter() {
@@ -287,7 +287,7 @@ platform::DialogOutcome DataSourceDialog::applyAnswer(const QString& answer, QSt
     return DialogOutcome::StillOpen;
 }
 
-bool RunDataSourceDialog(AppState& state, CompanyFile& file, platform::Ui& ui) {
+bool RunDataSourceDialog(CompanyFileState& state, CompanyFile& file, platform::Ui& ui) {
     DataSourceDialog dialog(state, file, ui);
     dialog.load();
     ui.showDialog(dialog);

@@ -7,13 +7,13 @@
 
 namespace qm {
 
-struct AppState;
+struct CompanyFileState;
 class CompanyFile;
 
 // The logic of the "MYOB Connection" dialog (window name "DataSource"): the company file, the
 // accounting program, the ODBC driver and the company file user. It edits a copy of the
 // connection settings in its fields; Test Connection and Close put them into
-// AppState::connection and reconnect. The values reach the settings file only on Exit.
+// CompanyFileState::connection and reconnect. The values reach the settings file only on Exit.
 //
 // Scripted answer: steps separated by ";", applied in order, as a user would:
 //   User <id>             types into "User ID" (nothing after the word: empty)
@@ -32,7 +32,7 @@ class CompanyFile;
 //   Close
 class DataSourceDialog : public platform::DialogModel {
 public:
-    DataSourceDialog(AppState& state, CompanyFile& file, platform::Ui& ui);
+    DataSourceDialog(CompanyFileState& state, CompanyFile& file, platform::Ui& ui);
 
     // Fills the fields from the connection settings and the installed drivers whose name
     // begins with "MYO". With none installed: the "No ODBC drivers found" message, DataFile
@@ -78,7 +78,7 @@ private:
     void reconnect();
     std::optional<QString> browse(const QString& current, const QString& filter);
 
-    AppState& m_state;
+    CompanyFileState& m_state;
     CompanyFile& m_file;
     platform::Ui& m_ui;
     QStringList m_drivers;
@@ -92,6 +92,6 @@ private:
 
 // Opens the dialog modally (load, then the window or the scripted answer).
 // Returns false when the program must end (the date format change was declined).
-bool RunDataSourceDialog(AppState& state, CompanyFile& file, platform::Ui& ui);
+bool RunDataSourceDialog(CompanyFileState& state, CompanyFile& file, platform::Ui& ui);
 
 }  // namespace qm

@@ -1,8 +1,8 @@
 #include "connection/password.h"
 
+#include "connection/companyfilestate.h"
 #include "platform/credentialstore.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 
 namespace qm {
 
@@ -16,7 +16,8 @@ QString PasswordNotKeptMessage(const QString& storeError) {
     return text;
 }
 
-PasswordKeeper::PasswordKeeper(AppState& state, platform::CredentialStore& store, platform::Ui& ui)
+PasswordKeeper::PasswordKeeper(CompanyFileState& state, platform::CredentialStore& store,
+                               platform::Ui& ui)
     : m_state(state), m_store(store), m_ui(ui) {}
 
 QString PasswordKeeper::key() const {

@@ -4,7 +4,7 @@
 
 namespace qm {
 
-struct AppState;
+struct CompanyFileState;
 namespace platform {
 class CredentialStore;
 class Ui;
@@ -16,7 +16,7 @@ class Ui;
 // program run only, and the user is told so once per program run.
 class PasswordKeeper {
 public:
-    PasswordKeeper(AppState& state, platform::CredentialStore& store, platform::Ui& ui);
+    PasswordKeeper(CompanyFileState& state, platform::CredentialStore& store, platform::Ui& ui);
 
     // At start-up, after the settings file is read. A password found in the settings file is
     // moved into the credential store (the settings file is rewritten without it on Exit);
@@ -34,7 +34,7 @@ public:
 private:
     void tellOnce(const QString& error);
 
-    AppState& m_state;
+    CompanyFileState& m_state;
     platform::CredentialStore& m_store;
     platform::Ui& m_ui;
     bool m_told = false;

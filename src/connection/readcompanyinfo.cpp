@@ -1,7 +1,7 @@
 #include "connection/readcompanyinfo.h"
 
+#include "connection/companyfilestate.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 #include "shell/errors.h"
 #include "shell/leadingnumber.h"
 #include "shell/userstore.h"
@@ -72,28 +72,28 @@ QString DateFormatMessage(const QString& upperFormat, bool dayFirst) {
            QStringLiteral("Would you like this software to change it now ? ") + cr;
 }
 
-QString StoredShortDateFormat(const AppState& state) {
+QString StoredShortDateFormat(const CompanyFileState& state) {
     return OpenUserStore(state)->value(DateFormatKey).toString();
 }
 
-void StoreShortDateFormat(const AppState& state, const QString& format) {
+void StoreShortDateFormat(const CompanyFileState& state, const QString& format) {
     auto store = OpenUserStore(state);
     store->setValue(DateFormatKey, format);
     store->sync();
 }
 
-QString ProgramShortDateFormat(const AppState& state) {
+QString ProgramShortDateFormat(const CompanyFileState& state) {
     const QString stored = StoredShortDateFormat(state);
     if (!stored.isEmpty())
         return stored;
     return QLocale::system().dateFormat(QLocale::ShortFormat);
 }
 
-CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platform::Ui& ui) {
+CompanyInfoOutcome ReadCompanyFileInfo(CompanyFileState& state, QueryRunner& db, platform::Ui& ui) {
     return ReadCompanyFileInfo(state, db, ui, ProgramShortDateFormat(state));
 }
 
-CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platform::Ui& ui,
+CompanyInfoOutcome ReadCompanyFileInfo(CompanyFileState& state, QueryRunner& db, platform::Ui& ui,
                                        const QString& shortDateFormat) {
     CompanyFileInfo& info = state.company;
     auto rs = db.RunQuery(QStringLiteral(

@@ -7,7 +7,7 @@
 
 namespace qm {
 
-struct AppState;
+struct CompanyFileState;
 namespace platform {
 class Ui;
 }
@@ -20,14 +20,14 @@ enum class CompanyInfoOutcome {
                   // without writing the settings file
 };
 
-// Reads the company file's own description into AppState::company right after a connection
+// Reads the company file's own description into CompanyFileState::company right after a connection
 // is opened: name, contact details, address lines, financial year (and the settings value
 // FirstMonth), version, country, serial number, the first 20 tax codes, then checks the
-// short-date format and sets AppState::DateOrder. The format is the one that counts for the
+// short-date format and sets CompanyFileState::DateOrder. The format is the one that counts for the
 // program (ProgramShortDateFormat).
-CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platform::Ui& ui);
+CompanyInfoOutcome ReadCompanyFileInfo(CompanyFileState& state, QueryRunner& db, platform::Ui& ui);
 // The same with the short-date format given (in the locale's pattern letters, e.g. "d/MM/yyyy").
-CompanyInfoOutcome ReadCompanyFileInfo(AppState& state, QueryRunner& db, platform::Ui& ui,
+CompanyInfoOutcome ReadCompanyFileInfo(CompanyFileState& state, QueryRunner& db, platform::Ui& ui,
                                        const QString& shortDateFormat);
 
 // Splits the company address into lines 1..6: CR and LF end a line, several in a row never
@@ -45,9 +45,9 @@ QString DateFormatMessage(const QString& upperFormat, bool dayFirst);
 // The short-date format the program works with: the one the user accepted earlier in the
 // "Date Format Error" question (kept in the per-user settings store), else the system
 // locale's short-date format.
-QString ProgramShortDateFormat(const AppState& state);
+QString ProgramShortDateFormat(const CompanyFileState& state);
 // The accepted format kept in the per-user settings store, or "".
-QString StoredShortDateFormat(const AppState& state);
-void StoreShortDateFormat(const AppState& state, const QString& format);
+QString StoredShortDateFormat(const CompanyFileState& state);
+void StoreShortDateFormat(const CompanyFileState& state, const QString& format);
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 #include "desktop/companyinformationwindow.h"
 
-#include "shell/maincommands.h"
+#include "commands/maincommands.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -12,8 +12,7 @@
 
 namespace qm::desktop {
 
-bool RunCompanyInformationWindow(CompanyInformationDialog& model, QWidget* parent)
-{
+bool RunCompanyInformationWindow(CompanyInformationDialog& model, QWidget* parent) {
     QDialog window(parent);
     window.setObjectName(QStringLiteral("CompanyInformation"));
     window.setWindowTitle(model.title());

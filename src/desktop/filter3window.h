@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loaders/filter3dialog.h"
+#include "invoices/filter3dialog.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loaders/filterreportdialog.h"
+#include "invoices/filterreportdialog.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "desktop/mainwindow.h"
 
-#include "shell/maincommands.h"
+#include "commands/maincommands.h"
 #include "shell/version.h"
 #include "ui_mainwindow.h"
 
@@ -15,8 +15,7 @@
 namespace qm::desktop {
 
 MainWindow::MainWindow(MainCommands& commands, QWidget* parent)
-    : QMainWindow(parent), m_commands(commands), m_ui(std::make_unique<::Ui::MainF>())
-{
+    : QMainWindow(parent), m_commands(commands), m_ui(std::make_unique<::Ui::MainF>()) {
     m_ui->setupUi(this);
     m_ui->CmdStatements->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_ui->CmdInvoices->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -53,26 +52,26 @@ MainWindow::MainWindow(MainCommands& commands, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::showAndLoad()
-{
+void MainWindow::showAndLoad() {
     if (const QScreen* screen = QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + (area.height() - height()) / 2);
     }
     show();
     m_commands.load();
     refresh();
-    if (m_commands.endRequested()) QApplication::exit(0);
+    if (m_commands.endRequested())
+        QApplication::exit(0);
 }
 
-void MainWindow::refresh()
-{
+void MainWindow::refresh() {
     m_ui->Label5->setText(m_commands.labelText());
-    if (m_commands.endRequested()) QApplication::exit(0);
+    if (m_commands.endRequested())
+        QApplication::exit(0);
 }
 
-void MainWindow::exitProgram()
-{
+void MainWindow::exitProgram() {
     QString error;
     if (!m_commands.exit(&error))
         QMessageBox::warning(this, QStringLiteral("Quillmere"),
@@ -81,20 +80,18 @@ void MainWindow::exitProgram()
     close();
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    if (onClose) onClose(geometry(), isMinimized());
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (onClose)
+        onClose(geometry(), isMinimized());
     event->accept();
     QApplication::exit(0);
 }
 
-void MainWindow::showHelp()
-{
+void MainWindow::showHelp() {
     m_commands.helpContents();
 }
 
-void MainWindow::showAbout()
-{
+void MainWindow::showAbout() {
     QMessageBox::about(this, QStringLiteral("About Quillmere"),
                        QStringLiteral("<b>Quillmere</b><br>Version %1<br><br>Statements and "
                                       "electronic invoices from your accounting company file.")

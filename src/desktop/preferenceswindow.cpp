@@ -1,7 +1,7 @@
 #include "desktop/preferenceswindow.h"
 
+#include "commands/preferencesdialog.h"
 #include "desktop/widgetui.h"
-#include "shell/preferencesdialog.h"
 #include "ui_preferenceswindow.h"
 
 #include <QLayout>
@@ -9,10 +9,10 @@
 namespace qm::desktop {
 
 PreferencesWindow::PreferencesWindow(PreferencesDialog& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_ui(std::make_unique<::Ui::Preferences>())
-{
+    : QDialog(parent), m_model(model), m_ui(std::make_unique<::Ui::Preferences>()) {
     m_ui->setupUi(this);
-    for (const QString& caption : PreferencesDialog::TabCaptions()) m_ui->TabStrip1->addTab(caption);
+    for (const QString& caption : PreferencesDialog::TabCaptions())
+        m_ui->TabStrip1->addTab(caption);
     m_ui->TabStrip1->setExpanding(false);
     m_ui->CmbOutput->addItems(PreferencesDialog::OutputItems());
     m_ui->CmbInvType->addItems(PreferencesDialog::InvoiceTypeItems());
@@ -51,20 +51,17 @@ PreferencesWindow::PreferencesWindow(PreferencesDialog& model, QWidget* parent)
 
 PreferencesWindow::~PreferencesWindow() = default;
 
-bool PreferencesWindow::Run(PreferencesDialog& model, QWidget* parent)
-{
+bool PreferencesWindow::Run(PreferencesDialog& model, QWidget* parent) {
     PreferencesWindow window(model, parent);
     return window.exec() == QDialog::Accepted;
 }
 
-void PreferencesWindow::showTab(int index)
-{
+void PreferencesWindow::showTab(int index) {
     m_model.selectTab(index + 1);
     m_ui->Frames->setCurrentIndex(m_model.currentTab() - 1);
 }
 
-void PreferencesWindow::showControls()
-{
+void PreferencesWindow::showControls() {
     const PreferencesControls& c = m_model.controls();
     auto& u = *m_ui;
     u.OptAddr2->setChecked(c.OptAddr2);
@@ -115,8 +112,7 @@ void PreferencesWindow::showControls()
     u.TxtPT->setText(c.TxtPT);
 }
 
-void PreferencesWindow::readControls()
-{
+void PreferencesWindow::readControls() {
     PreferencesControls& c = m_model.controls();
     const auto& u = *m_ui;
     c.OptAddr2 = u.OptAddr2->isChecked();
@@ -162,10 +158,10 @@ void PreferencesWindow::readControls()
     c.TxtPT = u.TxtPT->text();
 }
 
-void PreferencesWindow::pressOk()
-{
+void PreferencesWindow::pressOk() {
     readControls();
-    if (m_model.ok()) accept();
+    if (m_model.ok())
+        accept();
 }
 
 }  // namespace qm::desktop

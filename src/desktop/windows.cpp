@@ -1,5 +1,7 @@
 #include "desktop/windows.h"
 
+#include "commands/maincommands.h"
+#include "commands/preferencesdialog.h"
 #include "desktop/companyinformationwindow.h"
 #include "desktop/mailsettingswindow.h"
 #include "desktop/preferenceswindow.h"
@@ -7,20 +9,16 @@
 #include "desktop/statementdialogs.h"
 #include "desktop/widgetui.h"
 #include "invoices/mailsettingsdialog.h"
-#include "shell/maincommands.h"
-#include "shell/preferencesdialog.h"
 
 namespace qm::desktop {
 
-void RegisterWindows()
-{
+void RegisterWindows() {
     RegisterModelWindow<PreferencesWindow, PreferencesDialog>(QStringLiteral("Preferences"));
     RegisterModelWindow<MailSettingsWindow, MailSettingsDialog>(QStringLiteral("MailSettings"));
-    WidgetUi::registerWindow(QStringLiteral("CompanyInformation"),
-                             [](platform::DialogModel& model, QWidget* parent) {
-                                 return RunCompanyInformationWindow(
-                                     static_cast<CompanyInformationDialog&>(model), parent);
-                             });
+    WidgetUi::registerWindow(QStringLiteral("CompanyInformation"), [](platform::DialogModel& model,
+                                                                      QWidget* parent) {
+        return RunCompanyInformationWindow(static_cast<CompanyInformationDialog&>(model), parent);
+    });
     RegisterStatementDialogs();
     RegisterSelectionDialogs();
 }

@@ -1,5 +1,7 @@
 #include "invoices/invoicerun.h"
 
+#include "invoices/filter3dialog.h"
+#include "invoices/filterreportdialog.h"
 #include "invoices/identity.h"
 #include "invoices/linechecks.h"
 #include "invoices/mailsettings.h"
@@ -8,9 +10,8 @@
 #include "loaders/addresses.h"
 #include "loaders/cards.h"
 #include "loaders/customlists.h"
-#include "loaders/filter3dialog.h"
+#include "loaders/datastate.h"
 #include "loaders/filtergroupdialog.h"
-#include "loaders/filterreportdialog.h"
 #include "loaders/filtertickboxesdialog.h"
 #include "loaders/items.h"
 #include "loaders/progressthrottle.h"
@@ -19,11 +20,10 @@
 #include "platform/outputdevices.h"
 #include "platform/progress.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 #include "shell/dates.h"
 #include "shell/errors.h"
-#include "shell/runfailure.h"
 #include "shell/outputfiles.h"
+#include "shell/runfailure.h"
 #include "statements/daterangedialog.h"
 #include "statements/daterangemthdialog.h"
 #include "statements/outputengine.h"
@@ -98,7 +98,7 @@ QString InvoiceRun::SortKey(const QString& group, const QString& customerName,
     return key;
 }
 
-InvoiceRun::InvoiceRun(AppState& state, QueryRunner& runner, platform::Ui& ui,
+InvoiceRun::InvoiceRun(DataState& state, QueryRunner& runner, platform::Ui& ui,
                        const platform::Clock& clock, platform::Progress& progress,
                        platform::OutputDevices& devices, MailTransportFactory mail)
     : m_state(state),

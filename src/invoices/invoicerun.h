@@ -14,7 +14,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 class QueryRunner;
 class ReportOutput;
 class InvoiceXmlFile;
@@ -45,9 +45,9 @@ public:
     // Gives the mail transport; asked only when the run is to e-mail its file.
     using MailTransportFactory = std::function<InvoiceMailTransport()>;
 
-    InvoiceRun(AppState& state, QueryRunner& runner, platform::Ui& ui, const platform::Clock& clock,
-               platform::Progress& progress, platform::OutputDevices& devices,
-               MailTransportFactory mail);
+    InvoiceRun(DataState& state, QueryRunner& runner, platform::Ui& ui,
+               const platform::Clock& clock, platform::Progress& progress,
+               platform::OutputDevices& devices, MailTransportFactory mail);
     ~InvoiceRun();
     InvoiceRun(const InvoiceRun&) = delete;
     InvoiceRun& operator=(const InvoiceRun&) = delete;
@@ -107,7 +107,7 @@ private:
     // ends at once (the listing was cancelled and no document is written).
     bool FirstRow();
 
-    AppState& m_state;
+    DataState& m_state;
     QueryRunner& m_runner;
     platform::Ui& m_ui;
     const platform::Clock& m_clock;

@@ -1,9 +1,9 @@
 #include "invoices/listing.h"
 
 #include "invoices/linechecks.h"
+#include "loaders/datastate.h"
 #include "platform/printercanvas.h"
 #include "platform/workbookwriter.h"
-#include "shell/appstate.h"
 #include "shell/textutil.h"
 #include "statements/outputengine.h"
 
@@ -47,7 +47,7 @@ QString ListingMoneyText(Money value) {
                            negative);
 }
 
-InvoiceListing::InvoiceListing(AppState& state, ReportOutput& output)
+InvoiceListing::InvoiceListing(DataState& state, ReportOutput& output)
     : m_state(state), m_output(output) {}
 
 bool InvoiceListing::toPrinter() const {

@@ -7,7 +7,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 class ReportOutput;
 
 // The four amounts the listing adds up at every level.
@@ -50,7 +50,7 @@ struct ListingColumns {
 // EndListing with the count of invoices.
 class InvoiceListing {
 public:
-    InvoiceListing(AppState& state, ReportOutput& output);
+    InvoiceListing(DataState& state, ReportOutput& output);
 
     bool Detail = false;     // ReportFormat "D"
     ListingColumns Columns;  // printer positions
@@ -95,7 +95,7 @@ private:
     void PrintRule();
     void SheetText(int column, const QString& text, bool kept = false);
 
-    AppState& m_state;
+    DataState& m_state;
     ReportOutput& m_output;
     ListingAmounts m_invoice;
     ListingAmounts m_customer;

@@ -1,5 +1,6 @@
 #include "invoices/mailsettings.h"
 
+#include "loaders/datastate.h"
 #include "platform/credentialstore.h"
 #include "shell/userstore.h"
 
@@ -17,41 +18,6 @@ const QString KeyUser = QStringLiteral("Mail/User");
 const QString KeySender = QStringLiteral("Mail/SenderAddress");
 
 }  // namespace
-
-QString MailSecurityText(MailSecurity security) {
-    switch (security) {
-        case MailSecurity::None:
-            return QStringLiteral("none");
-        case MailSecurity::StartTls:
-            return QStringLiteral("starttls");
-        case MailSecurity::Tls:
-            return QStringLiteral("tls");
-    }
-    return {};
-}
-
-std::optional<MailSecurity> ParseMailSecurity(const QString& text) {
-    const QString t = text.trimmed().toLower();
-    if (t == u"none")
-        return MailSecurity::None;
-    if (t == u"starttls")
-        return MailSecurity::StartTls;
-    if (t == u"tls")
-        return MailSecurity::Tls;
-    return std::nullopt;
-}
-
-int DefaultMailPort(MailSecurity security) {
-    switch (security) {
-        case MailSecurity::None:
-            return 25;
-        case MailSecurity::StartTls:
-            return 587;
-        case MailSecurity::Tls:
-            return 465;
-    }
-    return 25;
-}
 
 MailSettings LoadMailSettings(QSettings& store) {
     MailSettings s;
@@ -81,11 +47,11 @@ void SaveMailSettings(QSettings& store, const MailSettings& settings) {
     store.sync();
 }
 
-MailSettings LoadMailSettings(const AppState& state) {
+MailSettings LoadMailSettings(const DataState& state) {
     return LoadMailSettings(*OpenUserStore(state));
 }
 
-void SaveMailSettings(const AppState& state, const MailSettings& settings) {
+void SaveMailSettings(const DataState& state, const MailSettings& settings) {
     SaveMailSettings(*OpenUserStore(state), settings);
 }
 
@@ -112,21 +78,11 @@ bool ReadMailPassword(const MailSettings& settings, platform::CredentialStore& s
     return false;
 }
 
-bool IsPlainMailAddress(const QString& address) {
-    const qsizetype at = address.indexOf(u'@');
-    if (at <= 0 || at != address.lastIndexOf(u'@') || at == address.size() - 1)
-        return false;
-    for (const QChar c : address)
-        if (c.unicode() < 0x21 || c.unicode() == 0x7F || QStringView(u"<>,;\"()[]\\").contains(c))
-            return false;
-    return true;
-}
-
 QString MailSetupProblem(const MailSettings& settings, bool passwordAvailable) {
     return MailSetupProblem(settings, passwordAvailable, QString());
 }
 
-MailTransportCheck CheckMailTransport(const AppState& state, platform::CredentialStore& store) {
+MailTransportCheck CheckMailTransport(const DataState& state, platform::CredentialStore& store) {
     MailTransportCheck check;
     check.Settings = LoadMailSettings(state);
     bool havePassword = true;

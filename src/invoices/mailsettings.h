@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mailtransport.h"
+
 #include <QString>
 #include <optional>
 
@@ -7,46 +9,24 @@ class QSettings;
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 namespace platform {
 class CredentialStore;
 }
 
-// How the connection to the mail server is protected.
-enum class MailSecurity {
-    None,      // plain SMTP
-    StartTls,  // plain connection upgraded with STARTTLS, which must succeed
-    Tls        // TLS from the first byte (SMTPS)
-};
-
-// "none", "starttls", "tls".
-QString MailSecurityText(MailSecurity security);
-// The security of its text (letter case ignored), or nothing for any other text.
-std::optional<MailSecurity> ParseMailSecurity(const QString& text);
-// The usual port of each kind: 25, 587, 465.
-int DefaultMailPort(MailSecurity security);
-
-// The mail transport that sends the XML file to the head office, kept in the per-user
-// settings store. The password is not here: it lives in the credential store, or for
-// scripted runs in the environment variable QUILLMERE_SMTP_PASSWORD.
-struct MailSettings {
-    QString Server;
-    int Port = 0;  // 0: the usual port of the security kind
-    MailSecurity Security = MailSecurity::StartTls;
-    bool SecurityKnown = true;  // false when the store holds a kind the program does not know
-    QString User;               // empty: the server takes mail without logging in
-    QString SenderAddress;
-
-    // The port to connect to.
-    int effectivePort() const { return Port == 0 ? DefaultMailPort(Security) : Port; }
-    bool operator==(const MailSettings&) const = default;
-};
+// The mail transport's own settings type lives with the transport.
+using platform::DefaultMailPort;
+using platform::IsPlainMailAddress;
+using platform::MailSecurity;
+using platform::MailSecurityText;
+using platform::MailSettings;
+using platform::ParseMailSecurity;
 
 MailSettings LoadMailSettings(QSettings& store);
 void SaveMailSettings(QSettings& store, const MailSettings& settings);
 // The same through the program's per-user store.
-MailSettings LoadMailSettings(const AppState& state);
-void SaveMailSettings(const AppState& state, const MailSettings& settings);
+MailSettings LoadMailSettings(const DataState& state);
+void SaveMailSettings(const DataState& state, const MailSettings& settings);
 
 // The environment variable a scripted run can give the mail password in.
 inline const char* MailPasswordVariable() {
@@ -84,10 +64,6 @@ struct MailTransportCheck {
 // Reads the mail settings of the per-user store and the password (environment variable or
 // credential store) and says whether mail can be sent. A credential store that fails to
 // answer is named in the problem text (its error text never holds a password).
-MailTransportCheck CheckMailTransport(const AppState& state, platform::CredentialStore& store);
-
-// True when the text looks like one plain e-mail address: something, "@", something, and
-// nothing that could end or add a mail header (line breaks, "<", ">", ",", ";", blanks).
-bool IsPlainMailAddress(const QString& address);
+MailTransportCheck CheckMailTransport(const DataState& state, platform::CredentialStore& store);
 
 }  // namespace qm

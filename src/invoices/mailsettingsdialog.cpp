@@ -45,7 +45,7 @@ std::vector<Step> ParseSteps(const QString& answer) {
 
 }  // namespace
 
-MailSettingsDialog::MailSettingsDialog(const AppState& state, platform::CredentialStore& store,
+MailSettingsDialog::MailSettingsDialog(const DataState& state, platform::CredentialStore& store,
                                        platform::Ui& ui)
     : m_state(state), m_store(store), m_ui(ui) {
     const MailSettings s = LoadMailSettings(state);

@@ -5,7 +5,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 namespace platform {
 class CredentialStore;
 }
@@ -24,7 +24,7 @@ class CredentialStore;
 // stays open; "Cancel" cancels.
 class MailSettingsDialog final : public platform::DialogModel {
 public:
-    MailSettingsDialog(const AppState& state, platform::CredentialStore& store, platform::Ui& ui);
+    MailSettingsDialog(const DataState& state, platform::CredentialStore& store, platform::Ui& ui);
 
     QString windowName() const override { return QStringLiteral("MailSettings"); }
     QString title() const override { return QStringLiteral("Mail Settings"); }
@@ -49,7 +49,7 @@ public:
     bool accepted() const { return m_accepted; }
 
 private:
-    const AppState& m_state;
+    const DataState& m_state;
     platform::CredentialStore& m_store;
     platform::Ui& m_ui;
     QString m_oldKey;

@@ -25,7 +25,7 @@ qint32 ListKey(const CardRow& card, int listNumber) {
 
 // "M" for a merchant, "HO" for a head office, empty otherwise: the first business-type
 // value with the card's key that is either of them decides.
-QString CardKind(const AppState& state, const CardRow& card) {
+QString CardKind(const DataState& state, const CardRow& card) {
     const int listNumber = state.settings.StoreBoxNbr;
     if (listNumber < 1 || listNumber > 3)
         return {};
@@ -45,7 +45,7 @@ QString CardKind(const AppState& state, const CardRow& card) {
 
 }  // namespace
 
-void LoadCards(AppState& state, QueryRunner& runner, platform::Progress& progress) {
+void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progress) {
     CardTable& cards = state.tables.Cards;
     cards.clear();
     state.tables.CardsLoaded = false;
@@ -112,7 +112,7 @@ qint32 FindCard(const CardTable& cards, qint32 cardRecordID) {
     return FindByField(cards, &CardRow::CardRecordID, cardRecordID, cards.count());
 }
 
-QString CardGroup(const AppState& state, qint32 position) {
+QString CardGroup(const DataState& state, qint32 position) {
     const int listNumber = state.settings.GroupBoxNbr;
     if (listNumber < 1 || listNumber > 3 || !state.tables.Cards.contains(position))
         return {};
@@ -120,7 +120,7 @@ QString CardGroup(const AppState& state, qint32 position) {
                                ListKey(state.tables.Cards[position], listNumber), listNumber);
 }
 
-QString CardBusinessType(const AppState& state, qint32 position) {
+QString CardBusinessType(const DataState& state, qint32 position) {
     const Settings& settings = state.settings;
     if (settings.StoreBoxType != QStringLiteral("CL") || !state.tables.Cards.contains(position))
         return {};

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "connection/recordset.h"
+#include "loaders/datastate.h"
 #include "loaders/tables.h"
 #include "platform/progress.h"
-#include "shell/appstate.h"
 
 #include <QString>
 
@@ -15,16 +15,16 @@ namespace qm {
 // business-type custom list named by StoreBoxNbr). Needs the custom lists loaded. Sets
 // CardsLoaded when at least one row was read; then also closes the progress window.
 // A failed query raises QueryFailed; the table is then empty and CardsLoaded clear.
-void LoadCards(AppState& state, QueryRunner& runner, platform::Progress& progress);
+void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progress);
 
 // The position of the stored card with that CardRecordID, or a position below 1.
 qint32 FindCard(const CardTable& cards, qint32 cardRecordID);
 
 // The card's group: its value in the custom list numbered GroupBoxNbr; empty when none.
-QString CardGroup(const AppState& state, qint32 position);
+QString CardGroup(const DataState& state, qint32 position);
 
 // The card's business type: its value in the custom list numbered StoreBoxNbr, or with
 // StoreBoxNbr 4 the head-office text (upper case) when the card's notes contain it.
-QString CardBusinessType(const AppState& state, qint32 position);
+QString CardBusinessType(const DataState& state, qint32 position);
 
 }  // namespace qm

@@ -6,7 +6,7 @@
 
 namespace qm {
 
-Money ItemLevelPrice(const AppState& state, QueryRunner& runner, qint32 itemID) {
+Money ItemLevelPrice(const DataState& state, QueryRunner& runner, qint32 itemID) {
     Money price;
     const QString sql = QStringLiteral(
                             "SELECT ItemID, QuantityBreak, QuantityBreakAmount, "
@@ -36,7 +36,7 @@ Money TaxExclusivePrice(const CompanyFileInfo& company, Money price, qint32 taxC
     return Money::fromDouble(RoundToPlaces(price.toDouble() * 100.0 / (100.0 + rate), 2));
 }
 
-void LoadItems(AppState& state, QueryRunner& runner, platform::Progress& progress) {
+void LoadItems(DataState& state, QueryRunner& runner, platform::Progress& progress) {
     ItemTable& items = state.tables.Items;
     items.clear();
     ProgressThrottle bar(progress);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "connection/recordset.h"
+#include "loaders/datastate.h"
 #include "loaders/tables.h"
 #include "platform/progress.h"
-#include "shell/appstate.h"
 #include "shell/money.h"
 
 #include <QString>
@@ -15,11 +15,11 @@ namespace qm {
 // "A".."F" the item's price at that level for a quantity of one. A tax-inclusive price is
 // turned into the tax-exclusive one through the company's tax codes. Leaves the progress
 // window up for the invoice run. A failed query raises QueryFailed.
-void LoadItems(AppState& state, QueryRunner& runner, platform::Progress& progress);
+void LoadItems(DataState& state, QueryRunner& runner, platform::Progress& progress);
 
 // The item's price at the BasePriceLevel level for a quantity break of 1 (the last such row
 // read wins), or zero when it has none. A failed query raises QueryFailed.
-Money ItemLevelPrice(const AppState& state, QueryRunner& runner, qint32 itemID);
+Money ItemLevelPrice(const DataState& state, QueryRunner& runner, qint32 itemID);
 
 // The price without tax when `price` includes the tax of the tax code `taxCodeID`: looked up
 // by TaxCodeID among the company's tax codes 1 to 20 (the first match gives the rate); an

@@ -67,7 +67,7 @@ void ReportLineError(platform::Ui& ui, const QString& description) {
 }
 
 // Reads one line into `row`; false when the line is not kept.
-bool ReadLine(const AppState& state, QueryRunner& runner, const SaleHeader& sale,
+bool ReadLine(const DataState& state, QueryRunner& runner, const SaleHeader& sale,
               const RecordSet& rs, SaleLineRow& row, QString& zeroQuantityNotes) {
     const QString& type = sale.SaleType;
     row.SaleType = type;
@@ -186,7 +186,7 @@ QString SaleLinesSql(const QString& saleType, qint32 saleID) {
     return sql;
 }
 
-void ReadBasicInvoiceLines(const AppState& state, QueryRunner& runner, platform::Ui& ui,
+void ReadBasicInvoiceLines(const DataState& state, QueryRunner& runner, platform::Ui& ui,
                            const SaleHeader& sale, SaleLineTable& lines,
                            QString& zeroQuantityNotes) {
     const QString sql = SaleLinesSql(sale.SaleType, sale.SaleID);
@@ -209,7 +209,7 @@ void ReadBasicInvoiceLines(const AppState& state, QueryRunner& runner, platform:
     }
 }
 
-void ReadInvoiceSales(AppState& state, QueryRunner& runner, platform::Ui& ui,
+void ReadInvoiceSales(DataState& state, QueryRunner& runner, platform::Ui& ui,
                       platform::Progress& progress, const InvoiceSaleQuery& query,
                       const std::vector<QString>& cardGroups, SaleLineTable& lines,
                       QString& zeroQuantityNotes) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "connection/recordset.h"
+#include "loaders/datastate.h"
 #include "loaders/tables.h"
 #include "platform/progress.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 #include "shell/money.h"
 
 #include <QString>
@@ -56,14 +56,14 @@ QString SaleLinesSql(const QString& saleType, qint32 saleID);
 // Item lines without quantity and amount but with a unit price add
 // "Zero quantity found in invoice <number>" CR LF to `zeroQuantityNotes` during an "INV" run.
 // Failures are reported to the user here and reading goes on with the next sale or line.
-void ReadInvoiceSales(AppState& state, QueryRunner& runner, platform::Ui& ui,
+void ReadInvoiceSales(DataState& state, QueryRunner& runner, platform::Ui& ui,
                       platform::Progress& progress, const InvoiceSaleQuery& query,
                       const std::vector<QString>& cardGroups, SaleLineTable& lines,
                       QString& zeroQuantityNotes);
 
 // Appends the lines of one sale to `lines` by the rules above. Failures are reported to the
 // user and reading goes on with the next line.
-void ReadBasicInvoiceLines(const AppState& state, QueryRunner& runner, platform::Ui& ui,
+void ReadBasicInvoiceLines(const DataState& state, QueryRunner& runner, platform::Ui& ui,
                            const SaleHeader& sale, SaleLineTable& lines,
                            QString& zeroQuantityNotes);
 

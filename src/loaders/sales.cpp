@@ -88,7 +88,7 @@ QString StatementSalesSql(const Settings& settings, const QString& periodToSql) 
     return sql;
 }
 
-void LoadSales(AppState& state, QueryRunner& runner, platform::Progress& progress,
+void LoadSales(DataState& state, QueryRunner& runner, platform::Progress& progress,
                const QString& periodFromSql, const QString& periodToSql,
                StatementSaleTable& sales) {
     sales.clear();

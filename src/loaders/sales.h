@@ -1,9 +1,9 @@
 #pragma once
 
 #include "connection/recordset.h"
+#include "loaders/datastate.h"
 #include "loaders/tables.h"
 #include "platform/progress.h"
-#include "shell/appstate.h"
 
 #include <QDate>
 #include <QString>
@@ -21,7 +21,7 @@ QString StatementSalesSql(const Settings& settings, const QString& periodToSql);
 // card by calendar months back from the period's last month. Periods are "yyyy-mm-dd".
 // `sales` is emptied first; the card accumulators are only added to. A failed query raises
 // QueryFailed.
-void LoadSales(AppState& state, QueryRunner& runner, platform::Progress& progress,
+void LoadSales(DataState& state, QueryRunner& runner, platform::Progress& progress,
                const QString& periodFromSql, const QString& periodToSql, StatementSaleTable& sales);
 
 // The ageing bucket of a sale dated `saleDate` for a period ending in the month of

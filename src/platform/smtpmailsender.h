@@ -1,8 +1,8 @@
 #pragma once
 
-#include "invoices/mailsettings.h"
 #include "platform/clock.h"
 #include "platform/mailsender.h"
+#include "platform/mailtransport.h"
 
 namespace qm::platform {
 

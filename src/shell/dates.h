@@ -10,7 +10,7 @@ class Ui;
 }
 
 // Dates are texts in the machine's date order: "dd/mm/yyyy" when `dateOrder` is "DMY" and
-// "mm/dd/yyyy" when it is "MDY" (AppState::DateOrder). Any order other than "MDY" is read as
+// "mm/dd/yyyy" when it is "MDY" (ShellState::DateOrder). Any order other than "MDY" is read as
 // day first.
 
 // Checks day and month of "dd/mm/yy" or "dd/mm/yyyy" (MDY: month first). Each part is read by

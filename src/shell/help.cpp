@@ -2,7 +2,7 @@
 
 #include "platform/helpviewer.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
+#include "shell/shellstate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ QString HelpPageName(int context) {
     return QString::fromLatin1(kTopics[0].page);
 }
 
-QString HelpFolder(const AppState& state) {
+QString HelpFolder(const ShellState& state) {
     return state.AppFolder + QStringLiteral("/help");
 }
 

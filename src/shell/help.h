@@ -5,7 +5,7 @@
 
 namespace qm {
 
-struct AppState;
+struct ShellState;
 namespace platform {
 class HelpViewer;
 class Ui;
@@ -27,7 +27,7 @@ std::span<const HelpTopic> HelpTopics();
 // The page of a context; the contents page for a context the guide does not know.
 QString HelpPageName(int context);
 // The help folder of the program: the application folder followed by "/help".
-QString HelpFolder(const AppState& state);
+QString HelpFolder(const ShellState& state);
 // The full path of the page of `context` inside `folder`.
 QString HelpPagePath(const QString& folder, int context);
 // True when `folder` holds the guide (its contents page is there).

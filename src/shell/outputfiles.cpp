@@ -3,8 +3,8 @@
 #include "platform/clock.h"
 #include "platform/progress.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 #include "shell/files.h"
+#include "shell/shellstate.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -16,7 +16,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
 // The extension a file of the kind is given.
-QString KindExtension(const AppState& state, const QString& kind) {
+QString KindExtension(const ShellState& state, const QString& kind) {
     if (kind == QLatin1String("EXCEL") || state.settings.StatementOutput == QLatin1String("Excel"))
         return QStringLiteral(".XLSX");
     if (kind == QLatin1String("CSV"))
@@ -45,8 +45,8 @@ QString CreatedNotice(const QString& prefix, const QString& fileName, const QStr
 
 }  // namespace
 
-bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& clock,
-                      const QString& kind, const QString& periodTo) {
+bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock& clock,
+                      const QString& kind, const QString& periodTo, const QString& companyName) {
     const QString extension = KindExtension(state, kind);
     QString name = CutAtFirstDot(state.OutputFileName);
     if (!name.isEmpty())
@@ -103,7 +103,7 @@ bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& 
     SplitPath(*chosen, folder, fileName);
 
     if (state.settings.StatementOutput == QLatin1String("Excel") &&
-        state.company.CompanyName.left(8).toUpper() == QLatin1String("HARTWELL")) {
+        companyName.left(8).toUpper() == QLatin1String("HARTWELL")) {
         QString date = periodTo;
         date.replace(QLatin1Char('/'), QLatin1Char('-'));
         fileName =
@@ -116,10 +116,10 @@ bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& 
     return true;
 }
 
-bool ChooseWorkbookFile(AppState& state, platform::Ui& ui, const platform::Clock& clock,
-                        const QString& periodTo) {
+bool ChooseWorkbookFile(ShellState& state, platform::Ui& ui, const platform::Clock& clock,
+                        const QString& periodTo, const QString& companyName) {
     state.OutputKind = QStringLiteral("EXCEL");
-    bool chosen = ChooseOutputFile(state, ui, clock, state.OutputKind, periodTo);
+    bool chosen = ChooseOutputFile(state, ui, clock, state.OutputKind, periodTo, companyName);
     if (chosen && FileExists(state.OutputFolder + state.OutputFileName)) {
         chosen = ui.message(
                      QStringLiteral("This file already exists, do you want to replace it?") + CrLf,
@@ -135,7 +135,7 @@ bool ChooseWorkbookFile(AppState& state, platform::Ui& ui, const platform::Clock
     return true;
 }
 
-void ShowOutputNotices(AppState& state, platform::Ui& ui, platform::Progress& progress,
+void ShowOutputNotices(ShellState& state, platform::Ui& ui, platform::Progress& progress,
                        RunOutputs* outputs, const RunEnd& end) {
     // The body font of the statement layout is the user's setting and is left as it is.
     if (progress.isShown())

@@ -4,7 +4,7 @@
 
 namespace qm {
 
-struct AppState;
+struct ShellState;
 struct Settings;
 
 namespace platform {
@@ -15,18 +15,21 @@ class Ui;
 
 // Asks the user for the file a run writes: "EXCEL", "CSV" or "XML". First a reminder that the
 // file must not be open, then a save dialog starting from the remembered folder and name.
-// True when the user chose a file: AppState's OutputFolder (ending in "/") and OutputFileName
+// True when the user chose a file: ShellState's OutputFolder (ending in "/") and OutputFileName
 // (with the kind's extension) then hold it, and the kind's flags and field separator are set.
 // Cancelling either window gives false and leaves the remembered folder and name as they were.
-// `periodTo` is the run's period end date (it names the workbook of one client).
-bool ChooseOutputFile(AppState& state, platform::Ui& ui, const platform::Clock& clock,
-                      const QString& kind, const QString& periodTo = QString());
+// `periodTo` is the run's period end date and `companyName` the company file's name (together
+// they name the workbook of one client).
+bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock& clock,
+                      const QString& kind, const QString& periodTo = QString(),
+                      const QString& companyName = QString());
 
 // The workbook file of a run: ChooseOutputFile for "EXCEL", then, when the file exists, the
 // question whether to replace it. True turns `XMPrintToFile` on; false leaves no output kind
 // and `XMPrintToFile` off.
-bool ChooseWorkbookFile(AppState& state, platform::Ui& ui, const platform::Clock& clock,
-                        const QString& periodTo = QString());
+bool ChooseWorkbookFile(ShellState& state, platform::Ui& ui, const platform::Clock& clock,
+                        const QString& periodTo = QString(),
+                        const QString& companyName = QString());
 
 // What the end-of-run step asks of the report output engine of the run that ends.
 class RunOutputs {
@@ -57,7 +60,7 @@ struct RunEnd {
 // progress window, ends the printer document, tells the user about an XML file, saves the
 // workbook and tells the user about it, and opens a saved workbook in the user's spreadsheet
 // program. `outputs` may be null when the run opened no output.
-void ShowOutputNotices(AppState& state, platform::Ui& ui, platform::Progress& progress,
+void ShowOutputNotices(ShellState& state, platform::Ui& ui, platform::Progress& progress,
                        RunOutputs* outputs, const RunEnd& end);
 
 // Whether a file can be created in the folder (a path ending in "/"): a file of a fresh,

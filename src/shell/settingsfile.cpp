@@ -1,9 +1,9 @@
 #include "shell/settingsfile.h"
 
-#include "shell/appstate.h"
 #include "shell/codepage.h"
 #include "shell/files.h"
 #include "shell/leadingnumber.h"
+#include "shell/shellstate.h"
 
 #include <QFile>
 #include <cmath>
@@ -25,20 +25,16 @@ struct Key {
     QString ConnectionSettings::*connection = nullptr;
 };
 
-constexpr Key T(QStringView name, QString Settings::*field)
-{
+constexpr Key T(QStringView name, QString Settings::*field) {
     return Key{name, KeyType::Text, field, nullptr, nullptr, nullptr};
 }
-constexpr Key I(QStringView name, int Settings::*field)
-{
+constexpr Key I(QStringView name, int Settings::*field) {
     return Key{name, KeyType::Integer, nullptr, field, nullptr, nullptr};
 }
-constexpr Key B(QStringView name, bool Settings::*field)
-{
+constexpr Key B(QStringView name, bool Settings::*field) {
     return Key{name, KeyType::Boolean, nullptr, nullptr, field, nullptr};
 }
-constexpr Key C(QStringView name, QString ConnectionSettings::*field)
-{
+constexpr Key C(QStringView name, QString ConnectionSettings::*field) {
     return Key{name, KeyType::Connection, nullptr, nullptr, nullptr, field};
 }
 
@@ -146,39 +142,45 @@ constexpr Key kLayoutKeys[] = {
 
 static_assert(std::size(kMainKeys) + std::size(kLayoutKeys) == 91);
 
-const Key* FindKey(QStringView name)
-{
+const Key* FindKey(QStringView name) {
     for (const Key& key : kMainKeys)
-        if (key.name == name) return &key;
+        if (key.name == name)
+            return &key;
     for (const Key& key : kLayoutKeys)
-        if (key.name == name) return &key;
+        if (key.name == name)
+            return &key;
     return nullptr;
 }
 
 // The leading-number reading rounded half to even; nothing outside the 16-bit range.
-std::optional<int> ToInteger(QStringView value)
-{
+std::optional<int> ToInteger(QStringView value) {
     const double number = ReadLeadingNumber(value);
     double rounded = std::floor(number);
     const double fraction = number - rounded;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0)) rounded += 1.0;
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) return std::nullopt;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0.0))
+        rounded += 1.0;
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
+        return std::nullopt;
     return static_cast<int>(rounded);
 }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // "True"/"False" in any case, or a plain decimal number (0 false, else true).
-std::optional<bool> ToBoolean(QStringView value)
-{
-    if (value.compare(u"True", Qt::CaseInsensitive) == 0) return true;
-    if (value.compare(u"False", Qt::CaseInsensitive) == 0) return false;
+std::optional<bool> ToBoolean(QStringView value) {
+    if (value.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
     qsizetype begin = 0, end = value.size();
     while (begin < end && IsBlank(value[begin])) ++begin;
     while (end > begin && IsBlank(value[end - 1])) --end;
     const QStringView number = value.sliced(begin, end - begin);
     qsizetype i = 0;
-    if (i < number.size() && (number[i] == u'+' || number[i] == u'-')) ++i;
+    if (i < number.size() && (number[i] == u'+' || number[i] == u'-'))
+        ++i;
     bool digits = false, point = false;
     for (; i < number.size(); ++i) {
         if (number[i] >= u'0' && number[i] <= u'9') {
@@ -189,21 +191,24 @@ std::optional<bool> ToBoolean(QStringView value)
             return std::nullopt;
         }
     }
-    if (!digits) return std::nullopt;
+    if (!digits)
+        return std::nullopt;
     return ReadLeadingNumber(number) != 0.0;
 }
 
-QString ValueText(const Key& key, const Settings& settings, const ConnectionSettings& connection)
-{
+QString ValueText(const Key& key, const Settings& settings, const ConnectionSettings& connection) {
     switch (key.type) {
-    case KeyType::Text: return settings.*key.text;
-    case KeyType::Integer: return QString::number(settings.*key.integer);
-    case KeyType::Boolean:
-        return settings.*key.boolean ? QStringLiteral("True") : QStringLiteral("False");
-    case KeyType::Connection:
-        // The password is kept in the credential store, never in this file.
-        if (key.connection == &ConnectionSettings::Password) return {};
-        return connection.*key.connection;
+        case KeyType::Text:
+            return settings.*key.text;
+        case KeyType::Integer:
+            return QString::number(settings.*key.integer);
+        case KeyType::Boolean:
+            return settings.*key.boolean ? QStringLiteral("True") : QStringLiteral("False");
+        case KeyType::Connection:
+            // The password is kept in the credential store, never in this file.
+            if (key.connection == &ConnectionSettings::Password)
+                return {};
+            return connection.*key.connection;
     }
     return {};
 }
@@ -308,8 +313,7 @@ constexpr QStringView kDefaultLayoutLines[] = {
 
 }  // namespace
 
-QStringList SettingsCommentLines()
-{
+QStringList SettingsCommentLines() {
     return {
         QStringLiteral("' "),
         QStringLiteral("'  Users can change the following items "),
@@ -318,50 +322,59 @@ QStringList SettingsCommentLines()
     };
 }
 
-void SettingsLineParser(const QString& line, Settings& settings, ConnectionSettings& connection)
-{
+void SettingsLineParser(const QString& line, Settings& settings, ConnectionSettings& connection) {
     const qsizetype equals = line.indexOf(u'=');
-    if (equals < 0) return;
-    if (line.startsWith(u'\'')) return;
+    if (equals < 0)
+        return;
+    if (line.startsWith(u'\''))
+        return;
     const Key* key = FindKey(QStringView(line).first(equals));
-    if (!key) return;
+    if (!key)
+        return;
     const QStringView value = QStringView(line).sliced(equals + 1);
     switch (key->type) {
-    case KeyType::Text: settings.*key->text = value.toString(); break;
-    case KeyType::Integer:
-        if (const auto number = ToInteger(value)) settings.*key->integer = *number;
-        break;
-    case KeyType::Boolean:
-        if (const auto flag = ToBoolean(value)) settings.*key->boolean = *flag;
-        break;
-    case KeyType::Connection: connection.*key->connection = value.toString(); break;
+        case KeyType::Text:
+            settings.*key->text = value.toString();
+            break;
+        case KeyType::Integer:
+            if (const auto number = ToInteger(value))
+                settings.*key->integer = *number;
+            break;
+        case KeyType::Boolean:
+            if (const auto flag = ToBoolean(value))
+                settings.*key->boolean = *flag;
+            break;
+        case KeyType::Connection:
+            connection.*key->connection = value.toString();
+            break;
     }
 }
 
-void ApplySettingsText(const QString& text, Settings& settings, ConnectionSettings& connection)
-{
+void ApplySettingsText(const QString& text, Settings& settings, ConnectionSettings& connection) {
     qsizetype start = 0;
     const qsizetype n = text.size();
     while (start < n) {
         qsizetype end = start;
         while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
         SettingsLineParser(text.sliced(start, end - start), settings, connection);
-        if (end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n') ++end;
+        if (end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n')
+            ++end;
         start = end + 1;
     }
 }
 
 bool ReadSettingsFile(const QString& path, Settings& settings, ConnectionSettings& connection,
-                      QString* error)
-{
+                      QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
+        if (error)
+            *error = file.errorString();
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
+        if (error)
+            *error = file.errorString();
         return false;
     }
     ApplySettingsText(DecodeTextFile(bytes), settings, connection);
@@ -369,8 +382,7 @@ bool ReadSettingsFile(const QString& path, Settings& settings, ConnectionSetting
 }
 
 QString SettingsFileText(const Settings& settings, const ConnectionSettings& connection,
-                         QStringView lineEnd)
-{
+                         QStringView lineEnd) {
     QString text;
     auto add = [&](const Key& key) {
         text.append(key.name).append(u'=').append(ValueText(key, settings, connection));
@@ -382,8 +394,7 @@ QString SettingsFileText(const Settings& settings, const ConnectionSettings& con
     return text;
 }
 
-QString DefaultSettingsFileText()
-{
+QString DefaultSettingsFileText() {
     QString text;
     const QStringView crlf = u"\r\n";
     for (const QStringView line : kDefaultMainLines) text.append(line).append(crlf);
@@ -392,19 +403,16 @@ QString DefaultSettingsFileText()
     return text;
 }
 
-bool WriteSettingsFile(const QString& path, const QString& text, QString* error)
-{
+bool WriteSettingsFile(const QString& path, const QString& text, QString* error) {
     return WriteWholeFile(path, EncodeTextFile(text), error);
 }
 
-bool SaveSettingsFile(const AppState& state, QString* error)
-{
+bool SaveSettingsFile(const ShellState& state, QString* error) {
     return WriteSettingsFile(WithTrailingBackslash(state.DataFolder) + SettingsFileName(),
                              SettingsFileText(state.settings, state.connection), error);
 }
 
-bool WriteDefaultSettingsFile(const QString& path, QString* error)
-{
+bool WriteDefaultSettingsFile(const QString& path, QString* error) {
     return WriteSettingsFile(path, DefaultSettingsFileText(), error);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/connectionsettings.h"
+#include "shell/connectionsettings.h"
 #include "shell/settings.h"
 
 #include <QString>
@@ -9,10 +9,12 @@
 
 namespace qm {
 
-struct AppState;
+struct ShellState;
 
 // The settings file's name inside the data folder.
-inline QString SettingsFileName() { return QStringLiteral("Quillmere.ini"); }
+inline QString SettingsFileName() {
+    return QStringLiteral("Quillmere.ini");
+}
 
 // The four comment lines the rewrite places between the invoice keys and the statement
 // layout keys.
@@ -51,7 +53,7 @@ bool WriteSettingsFile(const QString& path, const QString& text, QString* error 
 
 // Rewrites "Quillmere.ini" in the data folder from the program's settings. On failure the
 // settings of this run are not stored and the previous file is kept.
-bool SaveSettingsFile(const AppState& state, QString* error = nullptr);
+bool SaveSettingsFile(const ShellState& state, QString* error = nullptr);
 
 // Writes the default settings file to path.
 bool WriteDefaultSettingsFile(const QString& path, QString* error = nullptr);

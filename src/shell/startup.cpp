@@ -1,9 +1,9 @@
 #include "shell/startup.h"
 
 #include "platform/ui.h"
-#include "shell/appstate.h"
 #include "shell/files.h"
 #include "shell/settingsfile.h"
+#include "shell/shellstate.h"
 #include "shell/userstore.h"
 
 #include <QCoreApplication>
@@ -20,8 +20,7 @@ namespace {
 
 // Runs one start-up step; a failure inside it leaves the step without effect.
 template <typename Step>
-void Absorb(Step&& step)
-{
+void Absorb(Step&& step) {
     try {
         step();
     } catch (const std::exception&) {
@@ -29,8 +28,7 @@ void Absorb(Step&& step)
     }
 }
 
-QString WithoutTrailingSeparators(const QString& path)
-{
+QString WithoutTrailingSeparators(const QString& path) {
     QString result = path;
     while (result.size() > 1 && result.endsWith(u'/')) result.chop(1);
     return result;
@@ -40,28 +38,30 @@ QString WithoutTrailingSeparators(const QString& path)
 // one there) and removes it from the application folder. Nothing happens when the old file
 // could not be removed afterwards: a copy left behind would otherwise replace the user's
 // settings again at every start.
-void MoveOldSettingsFile(const QString& appFolder, const QString& dataFolder)
-{
+void MoveOldSettingsFile(const QString& appFolder, const QString& dataFolder) {
     const QString oldPath = WithTrailingBackslash(appFolder) + SettingsFileName();
-    if (!FileExists(oldPath)) return;
+    if (!FileExists(oldPath))
+        return;
     const QFileInfo folder(appFolder);
-    if (!folder.isWritable()) return;
+    if (!folder.isWritable())
+        return;
     QFile old(oldPath);
-    if (!old.open(QIODevice::ReadOnly)) return;
+    if (!old.open(QIODevice::ReadOnly))
+        return;
     const QByteArray bytes = old.readAll();
-    if (old.error() != QFileDevice::NoError) return;
+    if (old.error() != QFileDevice::NoError)
+        return;
     old.close();
     if (WriteWholeFile(WithTrailingBackslash(dataFolder) + SettingsFileName(), bytes))
         QFile::remove(oldPath);
 }
 
-void FillMonthTables(AppState& state)
-{
+void FillMonthTables(ShellState& state) {
     static const char* const shortNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const char* const longNames[] = {"January", "February", "March",     "April",
-                                            "May",     "June",     "July",      "August",
-                                            "September", "October", "November", "December"};
+    static const char* const longNames[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     for (int m = 1; m <= 12; ++m) {
         state.ShortMonthName[m] = QString::fromLatin1(shortNames[m - 1]);
@@ -72,24 +72,25 @@ void FillMonthTables(AppState& state)
 
 }  // namespace
 
-QString ShortenOsProductName(const QString& productName)
-{
+QString ShortenOsProductName(const QString& productName) {
     QString name = productName;
-    if (name.contains(u"XP")) name = QStringLiteral("XP");
-    if (name.contains(u"Vista")) name = QStringLiteral("Vista");
-    if (name.startsWith(u"Microsoft")) name.remove(0, 9);
+    if (name.contains(u"XP"))
+        name = QStringLiteral("XP");
+    if (name.contains(u"Vista"))
+        name = QStringLiteral("Vista");
+    if (name.startsWith(u"Microsoft"))
+        name.remove(0, 9);
     return name;
 }
 
-DataFolderChoice ChooseDataFolder(const QString& productName)
-{
+DataFolderChoice ChooseDataFolder(const QString& productName) {
     const QString name = ShortenOsProductName(productName);
-    if (name == u"XP" || name == u"Vista") return DataFolderChoice::AppFolder;
+    if (name == u"XP" || name == u"Vista")
+        return DataFolderChoice::AppFolder;
     return DataFolderChoice::FixedFolder;
 }
 
-QString ReadOsProductName()
-{
+QString ReadOsProductName() {
 #ifdef Q_OS_WIN
     const QSettings registry(
         QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
@@ -100,8 +101,7 @@ QString ReadOsProductName()
 #endif
 }
 
-StartupEnvironment SystemStartupEnvironment(const QString& dataFolderOverride)
-{
+StartupEnvironment SystemStartupEnvironment(const QString& dataFolderOverride) {
     StartupEnvironment environment;
     environment.appFolder = QCoreApplication::applicationDirPath();
     environment.fixedFolder =
@@ -112,18 +112,25 @@ StartupEnvironment SystemStartupEnvironment(const QString& dataFolderOverride)
     return environment;
 }
 
-void RepairSettings(AppState& state)
-{
+void RepairSettings(ShellState& state) {
     Settings& s = state.settings;
-    if (s.Underline < 1 || s.Underline > 10) s.Underline = 3;
-    if (s.FirstMonth < 1 || s.FirstMonth > 12) s.FirstMonth = 4;
-    if (s.HeadingFont == 0) s.HeadingFont = 11;
-    if (s.BodyFont == 0) s.BodyFont = 9;
+    if (s.Underline < 1 || s.Underline > 10)
+        s.Underline = 3;
+    if (s.FirstMonth < 1 || s.FirstMonth > 12)
+        s.FirstMonth = 4;
+    if (s.HeadingFont == 0)
+        s.HeadingFont = 11;
+    if (s.BodyFont == 0)
+        s.BodyFont = 9;
     state.connection.Mode = QStringLiteral("Direct");
-    if (s.XMLRunMode != u"Live") s.XMLRunMode = QStringLiteral("Test");
-    if (s.GroupBoxType != u"CL") s.GroupBoxType = QStringLiteral("CL");
-    if (s.StoreBoxType != u"CL") s.StoreBoxType = QStringLiteral("CL");
-    if (s.HeadOfficeText.isEmpty()) s.HeadOfficeText = QStringLiteral("HEAD OFFICE");
+    if (s.XMLRunMode != u"Live")
+        s.XMLRunMode = QStringLiteral("Test");
+    if (s.GroupBoxType != u"CL")
+        s.GroupBoxType = QStringLiteral("CL");
+    if (s.StoreBoxType != u"CL")
+        s.StoreBoxType = QStringLiteral("CL");
+    if (s.HeadOfficeText.isEmpty())
+        s.HeadOfficeText = QStringLiteral("HEAD OFFICE");
     if (s.GroupBoxNbr == 0) {
         s.GroupBoxNbr = 1;
         s.PrintCompanyHdr = true;
@@ -132,14 +139,17 @@ void RepairSettings(AppState& state)
         s.PrintCardName = true;
         s.PrintCardID = true;
     }
-    if (s.StoreBoxNbr == 0) s.StoreBoxNbr = 2;
-    if (s.InvoiceType == 0) s.InvoiceType = 1;
-    if (s.InvoiceStatus == 0) s.InvoiceStatus = 1;
-    if (s.StatementOutput == u"Excel") s.StatementFormat = 1;
+    if (s.StoreBoxNbr == 0)
+        s.StoreBoxNbr = 2;
+    if (s.InvoiceType == 0)
+        s.InvoiceType = 1;
+    if (s.InvoiceStatus == 0)
+        s.InvoiceStatus = 1;
+    if (s.StatementOutput == u"Excel")
+        s.StatementFormat = 1;
 }
 
-void RunStartup(AppState& state, platform::Ui& ui, const StartupEnvironment& environment)
-{
+void RunStartup(ShellState& state, platform::Ui& ui, const StartupEnvironment& environment) {
     state.AppFolder = WithoutTrailingSeparators(environment.appFolder);
 
     // The data folder: the command line's folder, or the fixed per-user folder, or on the
@@ -149,7 +159,8 @@ void RunStartup(AppState& state, platform::Ui& ui, const StartupEnvironment& env
         if (!environment.dataFolderOverride.isEmpty()) {
             state.DataFolder = WithoutTrailingSeparators(environment.dataFolderOverride);
             state.UserStorePath = WithTrailingBackslash(state.DataFolder) + UserStoreFileName();
-            if (!FolderExists(state.DataFolder)) QDir().mkpath(state.DataFolder);
+            if (!FolderExists(state.DataFolder))
+                QDir().mkpath(state.DataFolder);
         } else if (ChooseDataFolder(environment.osProductName) == DataFolderChoice::FixedFolder) {
             state.DataFolder = WithoutTrailingSeparators(environment.fixedFolder);
             state.UserStorePath.clear();
@@ -162,7 +173,8 @@ void RunStartup(AppState& state, platform::Ui& ui, const StartupEnvironment& env
 
     if (usesFixedFolder) {
         Absorb([&] {
-            if (!FolderExists(state.DataFolder)) QDir().mkpath(state.DataFolder);
+            if (!FolderExists(state.DataFolder))
+                QDir().mkpath(state.DataFolder);
         });
         Absorb([&] { MoveOldSettingsFile(state.AppFolder, state.DataFolder); });
     }

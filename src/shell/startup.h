@@ -4,7 +4,7 @@
 
 namespace qm {
 
-struct AppState;
+struct ShellState;
 namespace platform {
 class Ui;
 }
@@ -46,9 +46,9 @@ StartupEnvironment SystemStartupEnvironment(const QString& dataFolderOverride);
 // when there is none, reads the settings file into state, shows the "App Path" message when
 // Debug is "ON", repairs missing and out-of-range settings and fills the month tables.
 // A failure of one step is absorbed and start-up goes on with the next.
-void RunStartup(AppState& state, platform::Ui& ui, const StartupEnvironment& environment);
+void RunStartup(ShellState& state, platform::Ui& ui, const StartupEnvironment& environment);
 
 // The repairs start-up makes to the settings just read (each test on the value read).
-void RepairSettings(AppState& state);
+void RepairSettings(ShellState& state);
 
 }  // namespace qm

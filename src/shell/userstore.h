@@ -7,16 +7,18 @@ class QSettings;
 
 namespace qm {
 
-struct AppState;
+struct ShellState;
 
 // The file name of the per-user store inside a data folder given on the command line.
-inline QString UserStoreFileName() { return QStringLiteral("user-settings.ini"); }
+inline QString UserStoreFileName() {
+    return QStringLiteral("user-settings.ini");
+}
 
 // Opens the per-user settings store (window position, mail transport, date-format choice):
 // the INI file at storePath when one is set, so that a run with its own data folder keeps
 // everything in that folder; otherwise the platform's own per-user store of the program
 // (organisation and application "Quillmere").
 std::unique_ptr<QSettings> OpenUserStore(const QString& storePath);
-std::unique_ptr<QSettings> OpenUserStore(const AppState& state);
+std::unique_ptr<QSettings> OpenUserStore(const ShellState& state);
 
 }  // namespace qm

@@ -1,7 +1,7 @@
 #include "statements/outputengine.h"
 
+#include "loaders/datastate.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 #include "statements/selectprinterdialog.h"
 
 #include <QIODevice>
@@ -37,7 +37,7 @@ ExcelRunSettings::~ExcelRunSettings() {
     m_settings.XMPrintToPrinter = m_xmPrintToPrinter;
 }
 
-ReportOutput::ReportOutput(AppState& state, platform::Ui& ui, platform::OutputDevices& devices)
+ReportOutput::ReportOutput(DataState& state, platform::Ui& ui, platform::OutputDevices& devices)
     : m_state(state), m_ui(ui), m_devices(devices) {}
 
 ReportOutput::~ReportOutput() = default;

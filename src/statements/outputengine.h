@@ -13,7 +13,7 @@ class QIODevice;
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 
 namespace platform {
 class Ui;
@@ -54,7 +54,7 @@ private:
 // printer and the workbook through RunOutputs.
 class ReportOutput final : public RunOutputs {
 public:
-    ReportOutput(AppState& state, platform::Ui& ui, platform::OutputDevices& devices);
+    ReportOutput(DataState& state, platform::Ui& ui, platform::OutputDevices& devices);
     ~ReportOutput() override;
 
     // Run state shared with the run.
@@ -128,7 +128,7 @@ private:
     QStringList HeaderLines(const QString& title, int* titleIndex, int* periodIndex) const;
     QString ContactLine() const;
 
-    AppState& m_state;
+    DataState& m_state;
     platform::Ui& m_ui;
     platform::OutputDevices& m_devices;
     std::unique_ptr<platform::PrinterCanvas> m_printer;

@@ -1,8 +1,8 @@
 #include "statements/pagewriter.h"
 
+#include "loaders/datastate.h"
 #include "loaders/tables.h"
 #include "platform/printercanvas.h"
-#include "shell/appstate.h"
 #include "shell/textutil.h"
 #include "statements/outputengine.h"
 
@@ -53,7 +53,7 @@ QString FallbackMonthName(int month) {
 
 }  // namespace
 
-PageWriter::PageWriter(AppState& state, ReportOutput& output, PageWriterState& page)
+PageWriter::PageWriter(DataState& state, ReportOutput& output, PageWriterState& page)
     : m_state(state), m_output(output), m_page(page) {}
 
 platform::PrinterCanvas* PageWriter::canvas() const {

@@ -9,7 +9,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 struct CardRow;
 struct StatementSaleRow;
 class ReportOutput;
@@ -85,7 +85,7 @@ struct PageWriterState {
 // GroupAgeing.
 class PageWriter {
 public:
-    PageWriter(AppState& state, ReportOutput& output, PageWriterState& page);
+    PageWriter(DataState& state, ReportOutput& output, PageWriterState& page);
 
     // Starts a statement or a new page of it: on the first call the printer choice (portrait);
     // a cancelled choice sets the engine's OutputCancelled and returns false with nothing
@@ -186,7 +186,7 @@ private:
     void DrawRuleAt(int y);
     void Format4RemittanceAdvice(Money balance);
 
-    AppState& m_state;
+    DataState& m_state;
     ReportOutput& m_output;
     PageWriterState& m_page;
     int m_pitch = 200;        // twips from one line to the next
@@ -194,7 +194,7 @@ private:
     int m_headingLine = 0;    // line of the statement heading; -1 once it is complete
     bool m_company2Printed = false;
     std::vector<std::pair<int, int>> m_lineSpans;  // from and to of the current line's pieces
-    int m_boxTop = 0;  // the last column headings box
+    int m_boxTop = 0;                              // the last column headings box
     int m_boxX = 0;
     // Extent of the last rule drawn (kept for body fonts without an extent of their own).
     int m_ruleLeft = 0;

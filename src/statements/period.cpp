@@ -1,10 +1,10 @@
 #include "statements/period.h"
 
-#include "shell/appstate.h"
+#include "loaders/datastate.h"
 
 namespace qm {
 
-PeriodInput PeriodInput::FromState(const AppState& state, bool statementDateOnly,
+PeriodInput PeriodInput::FromState(const DataState& state, bool statementDateOnly,
                                    bool skipMonthOrder) {
     PeriodInput input;
     input.FirstMonth = state.settings.FirstMonth;

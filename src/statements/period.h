@@ -6,7 +6,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 
 // What the period dialogs need to know about the company and the run.
 struct PeriodInput {
@@ -35,7 +35,7 @@ struct PeriodInput {
 
     // The company's values from the program-wide state (settings, company file information,
     // month tables, date order) and the run's two flags.
-    static PeriodInput FromState(const AppState& state, bool statementDateOnly,
+    static PeriodInput FromState(const DataState& state, bool statementDateOnly,
                                  bool skipMonthOrder);
 };
 

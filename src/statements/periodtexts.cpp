@@ -1,8 +1,8 @@
 #include "statements/periodtexts.h"
 
+#include "loaders/datastate.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 
 #include <utility>
 #include <vector>
@@ -40,7 +40,7 @@ QString Four(int n) {
     return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
 }
 
-QString MonthName(const AppState& state, int month) {
+QString MonthName(const DataState& state, int month) {
     static const char* const English[] = {"",        "January",  "February", "March",  "April",
                                           "May",     "June",     "July",     "August", "September",
                                           "October", "November", "December"};
@@ -50,7 +50,7 @@ QString MonthName(const AppState& state, int month) {
     return name.isEmpty() ? QString::fromLatin1(English[month]) : name;
 }
 
-int DaysIn(const AppState& state, int month, int year) {
+int DaysIn(const DataState& state, int month, int year) {
     if (month == 2)
         return year % 4 == 0 ? 29 : 28;
     static const int Standard[] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -63,7 +63,7 @@ int DaysIn(const AppState& state, int month, int year) {
 
 PeriodTexts BuildPeriodTexts(const QString& periodFrom, const QString& periodTo,
                              const QString& financialYearStart, const QString& financialYearEnd,
-                             const AppState& state, const platform::Clock& clock,
+                             const DataState& state, const platform::Clock& clock,
                              platform::Ui& ui) {
     const QString order = state.DateOrder;
     const DateParts from = ReadDate(periodFrom, order);

@@ -5,14 +5,14 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 
 namespace platform {
 class Clock;
 class Ui;
 }  // namespace platform
 
-// The texts a run derives once from its period (dates in the date order of AppState).
+// The texts a run derives once from its period (dates in the date order of DataState).
 struct PeriodTexts {
     QString PeriodFromSql;  // "yyyy-mm-dd"
     QString PeriodToSql;
@@ -30,7 +30,8 @@ struct PeriodTexts {
 // the two query dates are shown in a message box first.
 PeriodTexts BuildPeriodTexts(const QString& periodFrom, const QString& periodTo,
                              const QString& financialYearStart, const QString& financialYearEnd,
-                             const AppState& state, const platform::Clock& clock, platform::Ui& ui);
+                             const DataState& state, const platform::Clock& clock,
+                             platform::Ui& ui);
 
 // Sorts `count` entries of the list from index `first` in place, comparing texts by character
 // code: ascending for direction "" or "A", descending for anything else. Indexes outside the

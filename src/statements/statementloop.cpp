@@ -1,8 +1,8 @@
 #include "statements/statementloop.h"
 
+#include "loaders/datastate.h"
 #include "platform/progress.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 #include "statements/outputengine.h"
 #include "statements/periodtexts.h"
 #include "statements/statementkeys.h"
@@ -32,7 +32,7 @@ QString TrimmedRight(QStringView text) {
 // The printed half of the loop, one key at a time.
 class PrintedStatement {
 public:
-    PrintedStatement(AppState& state, StatementPages& pages, StatementLoopState& loop)
+    PrintedStatement(DataState& state, StatementPages& pages, StatementLoopState& loop)
         : m_state(state),
           m_settings(state.settings),
           m_pages(pages),
@@ -171,7 +171,7 @@ public:
     }
 
 private:
-    AppState& m_state;
+    DataState& m_state;
     const Settings& m_settings;
     StatementPages& m_pages;
     StatementLoopState& m_loop;
@@ -180,7 +180,7 @@ private:
 
 }  // namespace
 
-void BuildStatementKeys(const AppState& state, const StatementSaleTable& sales,
+void BuildStatementKeys(const DataState& state, const StatementSaleTable& sales,
                         StatementLoopState& loop) {
     const Settings& s = state.settings;
     const bool printer = !loop.ExcelOutput;
@@ -223,7 +223,7 @@ void BuildStatementKeys(const AppState& state, const StatementSaleTable& sales,
     SortTexts(loop.SortKeys, 0, int(loop.SortKeys.size()));
 }
 
-void WriteStatementLines(AppState& state, platform::Ui& ui, platform::Progress& progress,
+void WriteStatementLines(DataState& state, platform::Ui& ui, platform::Progress& progress,
                          ReportOutput& output, StatementPages* pages,
                          const StatementSaleTable& sales, StatementLoopState& loop) {
     const int count = int(loop.SortKeys.size());

@@ -13,7 +13,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 class ReportOutput;
 namespace platform {
 class Progress;
@@ -74,14 +74,14 @@ public:
 };
 
 // The page writer of the report output engine's printer, over the loop's Page state.
-std::unique_ptr<StatementPages> MakeStatementPages(AppState& state, ReportOutput& output,
+std::unique_ptr<StatementPages> MakeStatementPages(DataState& state, ReportOutput& output,
                                                    StatementLoopState& loop);
 
 // Builds and sorts the keys of the statement lines: one per listed sale of a ticked customer
 // of the group (the head office's own left out with `ExcludeHeadOff`), and for printed output
 // one per customer of the group with a balance brought forward. Sets SortKeyLength and
 // KeyDatePos.
-void BuildStatementKeys(const AppState& state, const StatementSaleTable& sales,
+void BuildStatementKeys(const DataState& state, const StatementSaleTable& sales,
                         StatementLoopState& loop);
 
 // Writes the sorted lines: to the statement worksheet of `output` when ExcelOutput is set,
@@ -89,7 +89,7 @@ void BuildStatementKeys(const AppState& state, const StatementSaleTable& sales,
 // breaks; then the finish (group totals, "No entries to print", or the worksheet's total row).
 // Stops early when the user cancels the printer choice or the windows can no longer be
 // answered.
-void WriteStatementLines(AppState& state, platform::Ui& ui, platform::Progress& progress,
+void WriteStatementLines(DataState& state, platform::Ui& ui, platform::Progress& progress,
                          ReportOutput& output, StatementPages* pages,
                          const StatementSaleTable& sales, StatementLoopState& loop);
 

@@ -9,7 +9,7 @@ namespace {
 // The page writer behind the output loop's printed side.
 class PageWriterPages final : public StatementPages {
 public:
-    PageWriterPages(AppState& state, ReportOutput& output, StatementLoopState& loop)
+    PageWriterPages(DataState& state, ReportOutput& output, StatementLoopState& loop)
         : m_writer(state, output, loop.Page) {}
 
     bool StartStatement() override { return m_writer.StartStatement(); }
@@ -29,7 +29,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<StatementPages> MakeStatementPages(AppState& state, ReportOutput& output,
+std::unique_ptr<StatementPages> MakeStatementPages(DataState& state, ReportOutput& output,
                                                    StatementLoopState& loop) {
     return std::make_unique<PageWriterPages>(state, output, loop);
 }

@@ -3,6 +3,7 @@
 #include "connection/recordset.h"
 #include "loaders/cards.h"
 #include "loaders/customlists.h"
+#include "loaders/datastate.h"
 #include "loaders/filter2dialog.h"
 #include "loaders/filtertickboxesdialog.h"
 #include "loaders/sales.h"
@@ -10,7 +11,6 @@
 #include "platform/outputdevices.h"
 #include "platform/progress.h"
 #include "platform/ui.h"
-#include "shell/appstate.h"
 #include "shell/outputfiles.h"
 #include "statements/daterangedialog.h"
 #include "statements/daterangemthdialog.h"
@@ -50,7 +50,7 @@ std::array<int, 2> LinesPerPageForFont(int bodyFont) {
     }
 }
 
-StatementRun::StatementRun(AppState& state, QueryRunner& runner, platform::Ui& ui,
+StatementRun::StatementRun(DataState& state, QueryRunner& runner, platform::Ui& ui,
                            const platform::Clock& clock, platform::Progress& progress,
                            platform::OutputDevices& devices, PreferencesStep preferences,
                            PagesFactory pages)
@@ -460,7 +460,8 @@ StatementRun::Step StatementRun::Output() {
 
     std::unique_ptr<StatementPages> pages;
     if (m_loop.ExcelOutput) {
-        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, m_heading.PeriodTo))
+        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, m_heading.PeriodTo,
+                                m_state.company.CompanyName))
             return Step::End;
         if (!m_output->StartExcel(QStringLiteral("P")))
             return Step::End;

@@ -11,7 +11,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 class QueryRunner;
 class ReportOutput;
 namespace platform {
@@ -52,7 +52,7 @@ public:
     using PagesFactory = std::function<std::unique_ptr<StatementPages>(ReportOutput& output,
                                                                        StatementLoopState& loop)>;
 
-    StatementRun(AppState& state, QueryRunner& runner, platform::Ui& ui,
+    StatementRun(DataState& state, QueryRunner& runner, platform::Ui& ui,
                  const platform::Clock& clock, platform::Progress& progress,
                  platform::OutputDevices& devices, PreferencesStep preferences, PagesFactory pages);
     ~StatementRun();
@@ -89,7 +89,7 @@ private:
     Step ChooseCustomers();
     Step Output();
 
-    AppState& m_state;
+    DataState& m_state;
     QueryRunner& m_runner;
     platform::Ui& m_ui;
     const platform::Clock& m_clock;

@@ -1,11 +1,11 @@
 // The connection rules over a fake driver: connection strings, when a connection is attempted,
 // the failure messages and the restricted-user mapping.
 #include "connection/companyfile.h"
+#include "connection/companyfilestate.h"
 #include "connection/readcompanyinfo.h"
 #include "fakeodbc.h"
 #include "fakes/fakeui.h"
 #include "qstringprinter.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ ConnectionSettings completeSettings() {
 }
 
 struct Rig {
-    AppState state;
+    CompanyFileState state;
     FakeUi ui;
     FakeOdbc* odbc = nullptr;
     std::unique_ptr<CompanyFile> file;

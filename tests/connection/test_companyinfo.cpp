@@ -1,9 +1,9 @@
 // Reading the company file information: the address split, the serial number rule, tax codes,
 // FirstMonth and the short-date format check.
+#include "connection/companyfilestate.h"
 #include "connection/readcompanyinfo.h"
 #include "fakes/fakeui.h"
 #include "qstringprinter.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 #include <QHash>
@@ -79,7 +79,7 @@ RecordSet taxRows(int count) {
 
 struct Rig {
     QTemporaryDir dir;
-    AppState state;
+    CompanyFileState state;
     FakeUi ui;
     FakeRunner db;
     Rig(int lastMonth = 3, const QString& address = QStringLiteral("A"),

@@ -1,11 +1,11 @@
 // The data source dialog's logic over a fake driver.
 #include "connection/companyfile.h"
+#include "connection/companyfilestate.h"
 #include "connection/datasourcedialog.h"
 #include "connection/readcompanyinfo.h"
 #include "fakeodbc.h"
 #include "fakes/fakeui.h"
 #include "qstringprinter.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -28,7 +28,7 @@ const QString NameSql = QStringLiteral(
 
 struct Rig {
     QTemporaryDir dir;
-    AppState state;
+    CompanyFileState state;
     FakeUi ui;
     FakeOdbc* odbc = nullptr;
     std::unique_ptr<CompanyFile> file;

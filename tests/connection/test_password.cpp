@@ -1,9 +1,9 @@
 // The company file password lives in the credential store, never only in the settings file.
+#include "connection/companyfilestate.h"
 #include "connection/password.h"
 #include "fakes/fakeui.h"
 #include "platform/credentialstore.h"
 #include "qstringprinter.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ public:
 }  // namespace
 
 TEST(Password, PasswordFromAnOldSettingsFileMovesIntoTheStore) {
-    AppState state;
+    CompanyFileState state;
     state.DataFolder = QStringLiteral("/home/kim/.config/Quillmere");
     state.connection.Password = QStringLiteral("Hunter2;x");
     platform::MemoryCredentialStore store;
@@ -50,14 +50,14 @@ TEST(Password, PasswordFromAnOldSettingsFileMovesIntoTheStore) {
     EXPECT_TRUE(ui.shown.empty());
 
     // The next program run reads it back from the store.
-    AppState next;
+    CompanyFileState next;
     next.DataFolder = state.DataFolder;
     PasswordKeeper later(next, store, ui);
     later.LoadPassword();
     EXPECT_EQ(next.connection.Password, QStringLiteral("Hunter2;x"));
 
     // Another data folder has its own entry.
-    AppState other;
+    CompanyFileState other;
     other.DataFolder = QStringLiteral("/tmp/run");
     PasswordKeeper otherKeeper(other, store, ui);
     otherKeeper.LoadPassword();
@@ -70,7 +70,7 @@ TEST(Password, PasswordFromAnOldSettingsFileMovesIntoTheStore) {
 }
 
 TEST(Password, UnreachableStoreWithNothingToKeepSaysNothing) {
-    AppState state;
+    CompanyFileState state;
     BrokenStore store;
     FakeUi ui;
     PasswordKeeper keeper(state, store, ui);
@@ -81,7 +81,7 @@ TEST(Password, UnreachableStoreWithNothingToKeepSaysNothing) {
 }
 
 TEST(Password, UnreachableStoreKeepsItForThisRunAndTellsOnce) {
-    AppState state;
+    CompanyFileState state;
     state.DataFolder = QStringLiteral("/d");
     state.connection.Password = QStringLiteral("Hunter2");
     BrokenStore store;

@@ -1,10 +1,10 @@
 // The connection over the real driver manager (unixODBC) and the SQLite ODBC driver, on small
 // company files written by the tests.
 #include "connection/companyfile.h"
+#include "connection/companyfilestate.h"
 #include "connection/readcompanyinfo.h"
 #include "fakes/fakeui.h"
 #include "qstringprinter.h"
-#include "shell/appstate.h"
 #include "sqlitefixture.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ protected:
     QTemporaryDir dir;
     QString driver;
     QString path;
-    AppState state;
+    CompanyFileState state;
     FakeUi ui;
     std::unique_ptr<CompanyFile> file;
 };

@@ -1,24 +1,24 @@
+#include "commands/appstate.h"
+#include "commands/maincommands.h"
 #include "desktop/companyinformationwindow.h"
 #include "screenshots.h"
-#include "shell/appstate.h"
-#include "shell/maincommands.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 using namespace qm;
 
-TEST(CompanyInformationWindow, ChosenMonthReachesTheSettingsOnOk)
-{
+TEST(CompanyInformationWindow, ChosenMonthReachesTheSettingsOnOk) {
     AppState state;
     state.company.CompanyName = QStringLiteral("Kowhai Valley Foods Ltd");
-    const char* months[] = {"January", "February", "March", "April", "May", "June", "July",
-                            "August", "September", "October", "November", "December"};
-    for (int m = 1; m <= 12; ++m) state.LongMonthName[size_t(m)] = QString::fromLatin1(months[m - 1]);
+    const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                            "July",    "August",   "September", "October", "November", "December"};
+    for (int m = 1; m <= 12; ++m)
+        state.LongMonthName[size_t(m)] = QString::fromLatin1(months[m - 1]);
     state.settings.FirstMonth = 4;
     CompanyInformationDialog model(state);
     // Once the window is up: choose June and press OK.

@@ -1,11 +1,11 @@
+#include "commands/appstate.h"
+#include "commands/maincommands.h"
 #include "connection/companyfile.h"
 #include "desktop/desktophelpviewer.h"
 #include "desktop/mainwindow.h"
 #include "fakes/fakehelpviewer.h"
 #include "fakes/fakeui.h"
-#include "shell/appstate.h"
 #include "shell/help.h"
-#include "shell/maincommands.h"
 
 #include <gtest/gtest.h>
 #include <QAction>

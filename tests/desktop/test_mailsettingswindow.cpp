@@ -1,22 +1,21 @@
+#include "commands/appstate.h"
 #include "desktop/mailsettingswindow.h"
 #include "fakes/fakeui.h"
 #include "invoices/mailsettings.h"
 #include "invoices/mailsettingsdialog.h"
 #include "platform/credentialstore.h"
 #include "screenshots.h"
-#include "shell/appstate.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace qm;
 
-TEST(MailSettingsWindow, TypedEntriesReachTheDialogAndOkKeepsThem)
-{
+TEST(MailSettingsWindow, TypedEntriesReachTheDialogAndOkKeepsThem) {
     QTemporaryDir folder;
     AppState state;
     state.UserStorePath = folder.filePath(QStringLiteral("user-settings.ini"));
@@ -36,11 +35,12 @@ TEST(MailSettingsWindow, TypedEntriesReachTheDialogAndOkKeepsThem)
     type("TxtUser", "accounts");
     type("TxtPassword", "s3cret");
     type("TxtSender", "accounts@kowhai.example");
-    window.findChild<QComboBox*>(QStringLiteral("CmbSecurity"))->setCurrentText(QStringLiteral("tls"));
+    window.findChild<QComboBox*>(QStringLiteral("CmbSecurity"))
+        ->setCurrentText(QStringLiteral("tls"));
     window.findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
 
     EXPECT_TRUE(model.accepted()) << (ui.messages().empty() ? std::string()
-                                                             : ui.messages()[0].text.toStdString());
+                                                            : ui.messages()[0].text.toStdString());
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(model.server, QStringLiteral("smtp.kowhai.example"));
     EXPECT_EQ(model.security, MailSecurity::Tls);

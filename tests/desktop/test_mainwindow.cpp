@@ -1,10 +1,11 @@
+#include "commands/appstate.h"
+#include "commands/maincommands.h"
 #include "connection/companyfile.h"
 #include "desktop/mainwindow.h"
 #include "fakes/fakeui.h"
 #include "screenshots.h"
-#include "shell/appstate.h"
-#include "shell/maincommands.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace qm;
 using namespace qm::testing;
@@ -26,8 +26,7 @@ struct MainWindowFixture : ::testing::Test {
     std::unique_ptr<MainCommands> commands;
     std::unique_ptr<desktop::MainWindow> window;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         // No connection details: the load step must not try to connect.
         state.settings.StatementFormat = 1;
         state.settings.GroupBoxText = QStringLiteral("Group");
@@ -41,8 +40,7 @@ struct MainWindowFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(MainWindowFixture, ShowsTitleLabelVersionAndMenusInOrder)
-{
+TEST_F(MainWindowFixture, ShowsTitleLabelVersionAndMenusInOrder) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmere"));
     EXPECT_FALSE(state.Connected);
     EXPECT_TRUE(ui.messages().empty());
@@ -68,8 +66,7 @@ TEST_F(MainWindowFixture, ShowsTitleLabelVersionAndMenusInOrder)
     SaveScreenshot(*window, QStringLiteral("main-window"));
 }
 
-TEST_F(MainWindowFixture, StatementsChecksTheFormatBeforeTheGroups)
-{
+TEST_F(MainWindowFixture, StatementsChecksTheFormatBeforeTheGroups) {
     state.settings.StatementFormat = 0;
     state.settings.GroupBoxText = QStringLiteral("   ");
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdStatements")),
@@ -93,14 +90,20 @@ TEST_F(MainWindowFixture, StatementsChecksTheFormatBeforeTheGroups)
     EXPECT_EQ(ui.shown.back().dialogName, QStringLiteral("Preferences"));
 }
 
-TEST_F(MainWindowFixture, CompanyInformationSetsTheFirstMonthAfterTheChosenLastMonth)
-{
+TEST_F(MainWindowFixture, CompanyInformationSetsTheFirstMonthAfterTheChosenLastMonth) {
     state.LongMonthName = {QString(),
-                           QStringLiteral("January"), QStringLiteral("February"),
-                           QStringLiteral("March"), QStringLiteral("April"), QStringLiteral("May"),
-                           QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
-                           QStringLiteral("September"), QStringLiteral("October"),
-                           QStringLiteral("November"), QStringLiteral("December")};
+                           QStringLiteral("January"),
+                           QStringLiteral("February"),
+                           QStringLiteral("March"),
+                           QStringLiteral("April"),
+                           QStringLiteral("May"),
+                           QStringLiteral("June"),
+                           QStringLiteral("July"),
+                           QStringLiteral("August"),
+                           QStringLiteral("September"),
+                           QStringLiteral("October"),
+                           QStringLiteral("November"),
+                           QStringLiteral("December")};
     struct Case {
         const char* lastMonth;
         int firstMonth;
@@ -121,8 +124,7 @@ TEST_F(MainWindowFixture, CompanyInformationSetsTheFirstMonthAfterTheChosenLastM
     EXPECT_EQ(state.settings.FirstMonth, 9);
 }
 
-TEST_F(MainWindowFixture, MailSettingsOpensItsDialog)
-{
+TEST_F(MainWindowFixture, MailSettingsOpensItsDialog) {
     window->findChild<QAction*>(QStringLiteral("MnuMail"))->trigger();
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().dialogName, QStringLiteral("MailSettings"));

@@ -1,10 +1,11 @@
+#include "commands/appstate.h"
+#include "commands/preferencesdialog.h"
 #include "desktop/preferenceswindow.h"
 #include "fakes/fakequeryrunner.h"
 #include "fakes/fakeui.h"
 #include "screenshots.h"
-#include "shell/appstate.h"
-#include "shell/preferencesdialog.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,7 +13,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 using namespace qm;
 using namespace qm::testing;
@@ -26,8 +26,7 @@ struct PreferencesWindowFixture : ::testing::Test {
     std::unique_ptr<PreferencesDialog> model;
     std::unique_ptr<desktop::PreferencesWindow> window;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         Settings& s = state.settings;
         s.GroupBoxNbr = 1;
         s.StoreBoxNbr = 2;
@@ -49,21 +48,18 @@ struct PreferencesWindowFixture : ::testing::Test {
     }
 
     template <typename T>
-    T* find(const char* name)
-    {
+    T* find(const char* name) {
         T* widget = window->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
 
-    void choose(const char* combo, const char* item)
-    {
+    void choose(const char* combo, const char* item) {
         auto* box = find<QComboBox>(combo);
         box->setCurrentIndex(box->findText(QString::fromUtf8(item)));
     }
 
-    void type(const char* edit, const char* text)
-    {
+    void type(const char* edit, const char* text) {
         auto* line = find<QLineEdit>(edit);
         line->clear();
         QTest::keyClicks(line, QString::fromUtf8(text));
@@ -74,15 +70,14 @@ struct PreferencesWindowFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(PreferencesWindowFixture, SixTabsEachShowingOneFrame)
-{
+TEST_F(PreferencesWindowFixture, SixTabsEachShowingOneFrame) {
     auto* tabs = find<QTabBar>("TabStrip1");
     auto* frames = find<QStackedWidget>("Frames");
     ASSERT_EQ(tabs->count(), 6);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Statement Options"));
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("Statement Options"));
     EXPECT_EQ(tabs->tabText(5), QStringLiteral("Lines / Sizes"));
-    const char* frameNames[] = {"FrameStmt1", "FrameStmt2", "FrameStmt3",
+    const char* frameNames[] = {"FrameStmt1",   "FrameStmt2",  "FrameStmt3",
                                 "FrameInvoice", "FrameGroups", "FrameLines"};
     for (int i = 0; i < 6; ++i) {
         tabs->setCurrentIndex(i);
@@ -91,8 +86,7 @@ TEST_F(PreferencesWindowFixture, SixTabsEachShowingOneFrame)
     }
 }
 
-TEST_F(PreferencesWindowFixture, SameFieldsAreRefusedAndTheWindowStaysOpen)
-{
+TEST_F(PreferencesWindowFixture, SameFieldsAreRefusedAndTheWindowStaysOpen) {
     choose("CmbBarCode", "Custom Field 2");
     choose("CmbConvFld", "Custom Field 2");
     pressOk();
@@ -102,8 +96,7 @@ TEST_F(PreferencesWindowFixture, SameFieldsAreRefusedAndTheWindowStaysOpen)
     EXPECT_FALSE(model->result());
 }
 
-TEST_F(PreferencesWindowFixture, EqualGroupAndBusinessTypeListsAreRefused)
-{
+TEST_F(PreferencesWindowFixture, EqualGroupAndBusinessTypeListsAreRefused) {
     choose("CmbGroup", "Custom List 2");
     choose("CmbBranch", "Custom List 2");
     pressOk();
@@ -112,8 +105,7 @@ TEST_F(PreferencesWindowFixture, EqualGroupAndBusinessTypeListsAreRefused)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(PreferencesWindowFixture, NotesAndNumbersAreStoredOnOk)
-{
+TEST_F(PreferencesWindowFixture, NotesAndNumbersAreStoredOnOk) {
     choose("CmbBranch", "Notes");
     type("TxtPT", "120");  // outside 36..119: ignored
     type("TxtLS", "60");
@@ -128,8 +120,7 @@ TEST_F(PreferencesWindowFixture, NotesAndNumbersAreStoredOnOk)
     EXPECT_EQ(state.settings.BodyFont, 11);
 }
 
-TEST_F(PreferencesWindowFixture, TickingOrderNumberUnticksInvoiceNumber)
-{
+TEST_F(PreferencesWindowFixture, TickingOrderNumberUnticksInvoiceNumber) {
     auto* invoice = find<QCheckBox>("ChkInvNbr");
     auto* order = find<QCheckBox>("ChkOrder");
     ASSERT_TRUE(invoice->isChecked());

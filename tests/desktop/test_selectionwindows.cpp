@@ -1,3 +1,4 @@
+#include "commands/appstate.h"
 #include "connection/companyfile.h"
 #include "connection/fakeodbc.h"
 #include "connection/readcompanyinfo.h"
@@ -13,7 +14,6 @@
 #include "fakes/fakeui.h"
 #include "platform/clock.h"
 #include "screenshots.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>

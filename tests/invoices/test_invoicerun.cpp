@@ -3,10 +3,10 @@
 #include "fakes/fakeprinters.h"
 #include "fakes/fakequeryrunner.h"
 #include "fakes/fakeui.h"
+#include "loaders/datastate.h"
 #include "platform/clock.h"
 #include "platform/progress.h"
 #include "platform/recordingdevices.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -311,7 +311,7 @@ public:
     QTemporaryDir dir;
     QString xmlFolder;
     FakePrinterCatalog printers;
-    qm::AppState state;
+    qm::DataState state;
     FakeQueryRunner runner;
     StoppableUi ui;
     qm::platform::FixedClock clock{QDateTime(QDate(2026, 12, 1), QTime(8, 30, 15))};

@@ -2,8 +2,8 @@
 
 #include "fakes/fakeprinters.h"
 #include "fakes/fakeui.h"
+#include "loaders/datastate.h"
 #include "platform/recordingdevices.h"
-#include "shell/appstate.h"
 #include "statements/outputengine.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +112,7 @@ protected:
     }
 
     qm::testing::FakePrinterCatalog printers;
-    qm::AppState state;
+    qm::DataState state;
     qm::testing::FakeUi ui;
     RecordingDevices devices{printers};
     qm::ReportOutput output{state, ui, devices};

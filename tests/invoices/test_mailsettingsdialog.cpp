@@ -1,6 +1,6 @@
 #include "invoices/mailsettingsdialog.h"
+#include "loaders/datastate.h"
 #include "platform/credentialstore.h"
-#include "shell/appstate.h"
 
 #include "fakes/fakeui.h"
 
@@ -34,7 +34,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    AppState state;
+    DataState state;
     platform::MemoryCredentialStore store;
     testing::FakeUi ui;
 };

@@ -1,7 +1,7 @@
 #include "invoices/mailsettings.h"
 #include "invoices/xmlmail.h"
+#include "loaders/datastate.h"
 #include "platform/credentialstore.h"
-#include "shell/appstate.h"
 #include "shell/errors.h"
 
 #include "fakes/fakeui.h"
@@ -193,7 +193,7 @@ public:
 
 TEST(CheckMailTransport, ReadsTheUserStoreAndThePassword) {
     QTemporaryDir dir;
-    AppState state;
+    DataState state;
     state.UserStorePath = dir.filePath(QStringLiteral("user-settings.ini"));
     qunsetenv(MailPasswordVariable());
     platform::MemoryCredentialStore store;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fakes/fakequeryrunner.h"
+#include "loaders/datastate.h"
 #include "platform/progress.h"
-#include "shell/appstate.h"
 #include "shell/money.h"
 
 #include <QString>
@@ -54,8 +54,8 @@ public:
 
 // Settings the loaders read, as start-up leaves them for a company whose group is custom
 // list 1 and whose business type is custom list 2.
-inline AppState MakeState() {
-    AppState state;
+inline DataState MakeState() {
+    DataState state;
     state.settings.GroupBoxType = QStringLiteral("CL");
     state.settings.GroupBoxNbr = 1;
     state.settings.StoreBoxType = QStringLiteral("CL");
@@ -113,7 +113,7 @@ inline std::vector<FieldValue> CardRecord(qint64 id, const QString& type, const 
 }
 
 // Puts cards straight into the table, in the order given (keep it ascending by id).
-inline void AddCard(AppState& state, qint32 id, const QString& name, qint32 list1 = 0,
+inline void AddCard(DataState& state, qint32 id, const QString& name, qint32 list1 = 0,
                     qint32 list2 = 0) {
     CardRow& card = state.tables.Cards.append();
     card.CardRecordID = id;
@@ -122,7 +122,7 @@ inline void AddCard(AppState& state, qint32 id, const QString& name, qint32 list
     card.CustomList2ID = list2;
 }
 
-inline void AddListValue(AppState& state, qint32 id, const QString& text, int number) {
+inline void AddListValue(DataState& state, qint32 id, const QString& text, int number) {
     CustomListRow& row = state.tables.CustomLists.append();
     row.CustomListID = id;
     row.CustomListText = text;

@@ -117,7 +117,7 @@ protected:
         LoadCards(state, runner, progress);
     }
 
-    AppState state;
+    DataState state;
     FakeQueryRunner runner;
     RecordingProgress progress;
 };
@@ -273,7 +273,7 @@ TEST_F(CardsTest, NotesStandInForTheBusinessTypeListWhenItsNumberIsFour) {
 }
 
 TEST(FindCard, HalvesOverTheStoredPositions) {
-    AppState state = MakeState();
+    DataState state = MakeState();
     for (qint32 id : {3, 8, 15, 16, 40, 41, 1000}) AddCard(state, id, QString());
     const CardTable& cards = state.tables.Cards;
     for (qint32 position = 1; position <= cards.count(); ++position)

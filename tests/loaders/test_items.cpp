@@ -76,7 +76,7 @@ protected:
         state.company.TaxCodes[3] = {5, QStringLiteral("GS2"), 0, 0, M("50")};
     }
 
-    AppState state;
+    DataState state;
     FakeQueryRunner runner;
     RecordingProgress progress;
 };

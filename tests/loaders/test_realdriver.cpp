@@ -117,7 +117,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    AppState state;
+    DataState state;
     FakeUi ui;
     RecordingProgress progress;
     std::unique_ptr<CompanyFile> file;

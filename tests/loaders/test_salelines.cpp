@@ -98,7 +98,7 @@ protected:
     }
     void read() { ReadInvoiceSales(state, runner, ui, progress, query, groups, lines, notes); }
 
-    AppState state;
+    DataState state;
     FakeQueryRunner runner;
     FakeUi ui;
     RecordingProgress progress;

@@ -50,7 +50,7 @@ protected:
 
     const CardRow& card(qint32 position) const { return state.tables.Cards[position]; }
 
-    AppState state;
+    DataState state;
     FakeQueryRunner runner;
     RecordingProgress progress;
     StatementSaleTable sales;
@@ -140,7 +140,7 @@ TEST_F(SalesTest, JanuaryAgesDecemberNovemberAndOctoberIntoTheNextColumns) {
         {Text(""), "Month3Plus"},         // no date at all
         {Null(), "Month3Plus"},
     };
-    const AppState original = state;
+    const DataState original = state;
     for (bool broughtForward : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.column) + (broughtForward ? " brought forward" : ""));

@@ -80,7 +80,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    AppState state;
+    DataState state;
     FakeUi ui;
     RecordingProgress progress;
     std::unique_ptr<CompanyFile> file;

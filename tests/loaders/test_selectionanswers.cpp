@@ -1,12 +1,12 @@
 // The selection dialogs answered from an answers file through the scripted answerer.
-#include "loaders/filter3dialog.h"
+#include "invoices/filter3dialog.h"
+#include "invoices/filterreportdialog.h"
+#include "loaders/datastate.h"
 #include "loaders/filtergroupdialog.h"
-#include "loaders/filterreportdialog.h"
 #include "loaders/filtertickboxesdialog.h"
 #include "platform/answersfile.h"
 #include "platform/clock.h"
 #include "platform/scriptedui.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -84,7 +84,7 @@ TEST_F(SelectionAnswers, OutputOptionsTakeTheirFileChoicesFromTheNextLines) {
                          "Save: %2\n"
                          "FilterReport: Detail; Excel\n")
               .arg(book, xml));
-    AppState state;
+    DataState state;
     FilterGroupDialog group(state.settings);
     group.addGroup(QStringLiteral("Harbourside Grocers"), 1);
     group.addGroup(QStringLiteral("Tui Corner Stores"), 2);

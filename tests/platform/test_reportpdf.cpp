@@ -3,7 +3,7 @@
 #include "statements/outputengine.h"
 
 #include "fakes/fakeui.h"
-#include "shell/appstate.h"
+#include "loaders/datastate.h"
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>
@@ -16,7 +16,7 @@ using qm::testing::RunTool;
 TEST(ReportPdf, HeaderPrintedIntoTheChosenPdfFile) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
-    qm::AppState state;
+    qm::DataState state;
     state.company.CompanyName = QStringLiteral("Quillmere Foods Ltd");
     state.company.AddressLine[1] = QStringLiteral("12 Harbour Road");
     state.company.Phone = QStringLiteral("03 555 0101");

@@ -5,7 +5,7 @@
 
 #include "fakes/fakeprinters.h"
 #include "fakes/fakeui.h"
-#include "shell/appstate.h"
+#include "loaders/datastate.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -206,7 +206,7 @@ TEST(XlsxWorkbook, FailedWriteLeavesTheExistingFileUntouched) {
 // back by an independent reader.
 TEST(StatementWorkbook, HeaderLinesAndTotalReadBack) {
     QTemporaryDir dir;
-    qm::AppState state;
+    qm::DataState state;
     state.company.CompanyName = QStringLiteral("Quillmere Foods Ltd");
     state.company.AddressLine[1] = QStringLiteral("12 Harbour Road");
     state.company.AddressLine[3] = QStringLiteral("Nelson 7010");
@@ -275,7 +275,7 @@ TEST(StatementWorkbook, HeaderLinesAndTotalReadBack) {
 
 TEST(StatementWorkbook, SaveIntoAMissingFolderIsCancelledWithTheMessage) {
     QTemporaryDir dir;
-    qm::AppState state;
+    qm::DataState state;
     qm::testing::FakeUi ui;
     qm::platform::QtOutputDevices devices;
     qm::ReportOutput output(state, ui, devices);

@@ -3,7 +3,7 @@
 #include "fakes/fakeui.h"
 #include "platform/clock.h"
 #include "platform/progress.h"
-#include "shell/appstate.h"
+#include "shell/shellstate.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -66,7 +66,7 @@ TEST(ChooseOutputFile, GivesTheChosenNameTheKindsExtension) {
              Case{"CSV", "Excel", "listing.csv", "listing.XLSX"},
          }) {
         QTemporaryDir dir;
-        qm::AppState state;
+        qm::ShellState state;
         state.settings.StatementOutput = c.statementOutput;
         qm::testing::FakeUi ui;
         ui.files.push_back(dir.filePath(c.chosen));
@@ -79,7 +79,7 @@ TEST(ChooseOutputFile, GivesTheChosenNameTheKindsExtension) {
 
 TEST(ChooseOutputFile, AsksFirstThenOffersTheRememberedFile) {
     QTemporaryDir dir;
-    qm::AppState state;
+    qm::ShellState state;
     state.OutputFolder = Folder(dir);
     state.OutputFileName = QStringLiteral("listing.XLSX");
     qm::testing::FakeUi ui;
@@ -109,7 +109,7 @@ TEST(ChooseOutputFile, WorkbookDialogOffersXlsxFilesAndAProposedName) {
     for (const int excelVersion : {2003, 2007}) {
         for (const QString& statementOutput :
              {QStringLiteral("Printer"), QStringLiteral("Excel")}) {
-            qm::AppState state;
+            qm::ShellState state;
             state.ExcelVersion = excelVersion;
             state.settings.StatementOutput = statementOutput;
             state.settings.XMLRunMode = QStringLiteral("Live");
@@ -134,7 +134,7 @@ TEST(ChooseOutputFile, WorkbookDialogOffersXlsxFilesAndAProposedName) {
 
 TEST(ChooseOutputFile, CancelLeavesTheRememberedFile) {
     for (const bool atMessage : {true, false}) {
-        qm::AppState state;
+        qm::ShellState state;
         state.OutputFolder = QStringLiteral("/data/");
         state.OutputFileName = QStringLiteral("old.XML");
         qm::testing::FakeUi ui;
@@ -149,13 +149,13 @@ TEST(ChooseOutputFile, CancelLeavesTheRememberedFile) {
 
 TEST(ChooseOutputFile, ClientWorkbookIsNamedAfterThePeriodEnd) {
     QTemporaryDir dir;
-    qm::AppState state;
+    qm::ShellState state;
     state.settings.StatementOutput = QStringLiteral("Excel");
-    state.company.CompanyName = QStringLiteral("Hartwells Meats Ltd");
     qm::testing::FakeUi ui;
     ui.files.push_back(dir.filePath(QStringLiteral("anything.xlsx")));
     ASSERT_TRUE(qm::ChooseOutputFile(state, ui, Clock, QStringLiteral("EXCEL"),
-                                     QStringLiteral("31/03/2025")));
+                                     QStringLiteral("31/03/2025"),
+                                     QStringLiteral("Hartwells Meats Ltd")));
     EXPECT_EQ(state.OutputFileName,
               QStringLiteral("Hartwells Butchery FV 100281 WE 31-03-2025.XLSX"));
 }
@@ -171,7 +171,7 @@ TEST(ChooseWorkbookFile, AsksBeforeReplacingAnExistingFile) {
         QTemporaryDir dir;
         if (c.exists)
             WriteFile(dir.filePath(QStringLiteral("Book.XLSX")), "old");
-        qm::AppState state;
+        qm::ShellState state;
         qm::testing::FakeUi ui;
         ui.files.push_back(dir.filePath(QStringLiteral("Book.xlsx")));
         ui.buttons = {Button::Ok, c.answer};
@@ -238,7 +238,7 @@ TEST(MakeXmlFileName, RunModeAndClock) {
 }
 
 TEST(ShowOutputNotices, SavedWorkbookIsReportedAndOpened) {
-    qm::AppState state;
+    qm::ShellState state;
     state.OutputFolder = QStringLiteral("/home/ann/");
     state.OutputFileName = QStringLiteral("March.XLSX");
     state.OutputIsWorkbook = true;
@@ -267,7 +267,7 @@ TEST(ShowOutputNotices, SavedWorkbookIsReportedAndOpened) {
 
 TEST(ShowOutputNotices, NoNoticeWithoutLinesOrAfterAFailedSave) {
     for (const bool lines : {false, true}) {
-        qm::AppState state;
+        qm::ShellState state;
         state.OutputFolder = QStringLiteral("/home/ann/");
         state.OutputFileName = QStringLiteral("March.XLSX");
         state.OutputIsWorkbook = true;
@@ -294,7 +294,7 @@ TEST(ShowOutputNotices, PrinterDocumentEndsOnlyAfterPrintedLines) {
     };
     for (const Case& c :
          {Case{1, 0, true, 1}, Case{0, 1, true, 1}, Case{1, 0, false, 0}, Case{0, 0, true, 0}}) {
-        qm::AppState state;
+        qm::ShellState state;
         state.settings.PrintToPrinter = c.printToPrinter;
         state.settings.XMPrintToPrinter = c.xmPrintToPrinter;
         qm::testing::FakeUi ui;
@@ -308,7 +308,7 @@ TEST(ShowOutputNotices, PrinterDocumentEndsOnlyAfterPrintedLines) {
         EXPECT_TRUE(ui.messages().empty());
     }
     // A run that opened no output at all.
-    qm::AppState state;
+    qm::ShellState state;
     qm::testing::FakeUi ui;
     qm::platform::SilentProgress progress;
     qm::ShowOutputNotices(state, ui, progress, nullptr, qm::RunEnd{true, false, {}, {}});
@@ -316,7 +316,7 @@ TEST(ShowOutputNotices, PrinterDocumentEndsOnlyAfterPrintedLines) {
 }
 
 TEST(ShowOutputNotices, XmlAndCsvNotices) {
-    qm::AppState state;
+    qm::ShellState state;
     state.OutputFolder = QStringLiteral("/out/");
     state.OutputFileName = QStringLiteral("listing.csv");
     state.FieldSeparator = QStringLiteral("\t");

@@ -1,59 +1,133 @@
-#include "shell/appstate.h"
 #include "shell/codepage.h"
 #include "shell/settingsfile.h"
+#include "shell/shellstate.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace qm;
 
 namespace {
 
-QByteArray ReadBytes(const QString& path)
-{
+QByteArray ReadBytes(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return file.readAll();
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
+void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // The keys of the rewrite in their order, with the comment lines where they stand.
-const QStringList kRewriteOrder = {
-    "CompanyName", "FirstMonth", "HeadingFont", "AllowBlankOrders", "BarcodeField",
-    "BasePriceLevel", "BodyFont", "DateFromKeys", "Debug", "DefaultUOM", "LSLines", "PTLines",
-    "EANPrefixField", "ConversionField", "ExcludeHeadOff", "GroupBoxType", "GroupBoxNbr",
-    "GroupBoxText", "HeadOffIDText", "HeadOfficeText", "InvoiceType", "InvoiceStatus",
-    "NewPageFlag", "NoHeadingsRqd", "ODBCMode", "ODBCUserID", "ODBCPassword", "ODBCDataFile",
-    "ODBCProduct", "ODBCDriver", "PrintAddressNbr", "PrintBalForward", "PrintCompanyHdr",
-    "PrintCardAddress", "PrintCardName", "PrintCardID", "PrintGroupDisc", "PrintGSTNo",
-    "PrintHeadOffID", "PrintOrder", "PrintOrderandInvoice", "PrintAgeing", "PrintText",
-    "PrintToPrinter", "QtyDecimals", "ReportFormat", "SelectionBasis", "SendEmail",
-    "StatementDateOnly", "StatementFormat", "StatementOutput", "StoreBoxType", "StoreBoxNbr",
-    "StoreBoxText", "Underline", "UnderLineLength", "UnderLineStyle", "XMPrintToPrinter",
-    "XMPrintToFile", "XMPrintToXML", "XMLRunMode", "' ", "'  Users can change the following items ",
-    "'  Adjust horizontal positions approx 10 units per cm", "' ", "CompanyLine", "CompanyLeft",
-    "Company2Line", "Company2Left", "AddressLeft", "AddressLine", "LowerRACompanyLine",
-    "MonthLeft", "MonthLine", "PageNbrLeft", "PageNbrLine", "BodyTopLine", "BalanceLine",
-    "AgeHdgLine", "AgeDetailLine", "BottomText", "BottomTextLine", "BottomTextJustify", "DateTab",
-    "RefTab", "DescrTab", "DebitTab", "CreditTab", "BalanceTab", "Ref2Tab", "Debit2Tab", "Box1Tab",
-    "Box2Tab", "Box3Tab", "Box4Tab"};
+const QStringList kRewriteOrder = {"CompanyName",
+                                   "FirstMonth",
+                                   "HeadingFont",
+                                   "AllowBlankOrders",
+                                   "BarcodeField",
+                                   "BasePriceLevel",
+                                   "BodyFont",
+                                   "DateFromKeys",
+                                   "Debug",
+                                   "DefaultUOM",
+                                   "LSLines",
+                                   "PTLines",
+                                   "EANPrefixField",
+                                   "ConversionField",
+                                   "ExcludeHeadOff",
+                                   "GroupBoxType",
+                                   "GroupBoxNbr",
+                                   "GroupBoxText",
+                                   "HeadOffIDText",
+                                   "HeadOfficeText",
+                                   "InvoiceType",
+                                   "InvoiceStatus",
+                                   "NewPageFlag",
+                                   "NoHeadingsRqd",
+                                   "ODBCMode",
+                                   "ODBCUserID",
+                                   "ODBCPassword",
+                                   "ODBCDataFile",
+                                   "ODBCProduct",
+                                   "ODBCDriver",
+                                   "PrintAddressNbr",
+                                   "PrintBalForward",
+                                   "PrintCompanyHdr",
+                                   "PrintCardAddress",
+                                   "PrintCardName",
+                                   "PrintCardID",
+                                   "PrintGroupDisc",
+                                   "PrintGSTNo",
+                                   "PrintHeadOffID",
+                                   "PrintOrder",
+                                   "PrintOrderandInvoice",
+                                   "PrintAgeing",
+                                   "PrintText",
+                                   "PrintToPrinter",
+                                   "QtyDecimals",
+                                   "ReportFormat",
+                                   "SelectionBasis",
+                                   "SendEmail",
+                                   "StatementDateOnly",
+                                   "StatementFormat",
+                                   "StatementOutput",
+                                   "StoreBoxType",
+                                   "StoreBoxNbr",
+                                   "StoreBoxText",
+                                   "Underline",
+                                   "UnderLineLength",
+                                   "UnderLineStyle",
+                                   "XMPrintToPrinter",
+                                   "XMPrintToFile",
+                                   "XMPrintToXML",
+                                   "XMLRunMode",
+                                   "' ",
+                                   "'  Users can change the following items ",
+                                   "'  Adjust horizontal positions approx 10 units per cm",
+                                   "' ",
+                                   "CompanyLine",
+                                   "CompanyLeft",
+                                   "Company2Line",
+                                   "Company2Left",
+                                   "AddressLeft",
+                                   "AddressLine",
+                                   "LowerRACompanyLine",
+                                   "MonthLeft",
+                                   "MonthLine",
+                                   "PageNbrLeft",
+                                   "PageNbrLine",
+                                   "BodyTopLine",
+                                   "BalanceLine",
+                                   "AgeHdgLine",
+                                   "AgeDetailLine",
+                                   "BottomText",
+                                   "BottomTextLine",
+                                   "BottomTextJustify",
+                                   "DateTab",
+                                   "RefTab",
+                                   "DescrTab",
+                                   "DebitTab",
+                                   "CreditTab",
+                                   "BalanceTab",
+                                   "Ref2Tab",
+                                   "Debit2Tab",
+                                   "Box1Tab",
+                                   "Box2Tab",
+                                   "Box3Tab",
+                                   "Box4Tab"};
 
 // Every field set to a value of its own that differs from the start value, so that a key the
 // writer or the parser misses shows up.
-Settings EveryFieldSet()
-{
+Settings EveryFieldSet() {
     Settings s;
     int n = 100;
     auto next = [&n] { return n++; };
@@ -145,8 +219,7 @@ Settings EveryFieldSet()
     return s;
 }
 
-ConnectionSettings EveryConnectionValueSet()
-{
+ConnectionSettings EveryConnectionValueSet() {
     ConnectionSettings c;
     c.Mode = "DSN";
     c.UserId = "Administrator";
@@ -170,12 +243,12 @@ struct LineCase {
 
 class SettingsLine : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(SettingsLine, AppliesOrIgnores)
-{
+TEST_P(SettingsLine, AppliesOrIgnores) {
     const LineCase& c = GetParam();
     Settings settings;
     ConnectionSettings connection;
-    if (c.before) c.before(settings);
+    if (c.before)
+        c.before(settings);
     SettingsLineParser(QString::fromUtf8(c.line), settings, connection);
     c.check(settings);
 }
@@ -238,19 +311,24 @@ const LineCase kLineCases[] = {
     {"NoEquals", "FirstMonth", [](auto& s) { s.FirstMonth = 4; },
      [](auto& s) { EXPECT_EQ(s.FirstMonth, 4); }},
     {"UnknownKey", "FirstMonths=9", [](auto& s) { s.FirstMonth = 4; },
-     [](auto& s) { EXPECT_EQ(s, [] { Settings t; t.FirstMonth = 4; return t; }()); }},
+     [](auto& s) {
+         EXPECT_EQ(s, [] {
+             Settings t;
+             t.FirstMonth = 4;
+             return t;
+         }());
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsLine, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SettingsLineParser, ConnectionKeysGoToTheConnectionSettings)
-{
+TEST(SettingsLineParser, ConnectionKeysGoToTheConnectionSettings) {
     Settings settings;
     ConnectionSettings connection;
-    for (const char* line : {"ODBCMode=DSN", "ODBCUserID=Administrator", "ODBCPassword=pa=ss ",
-                             "ODBCDataFile=/srv/a.myo", "ODBCProduct=/opt/acc.exe",
-                             "ODBCDriver=SQLite3"})
+    for (const char* line :
+         {"ODBCMode=DSN", "ODBCUserID=Administrator", "ODBCPassword=pa=ss ",
+          "ODBCDataFile=/srv/a.myo", "ODBCProduct=/opt/acc.exe", "ODBCDriver=SQLite3"})
         SettingsLineParser(QString::fromUtf8(line), settings, connection);
     EXPECT_EQ(connection.Mode, "DSN");
     EXPECT_EQ(connection.UserId, "Administrator");
@@ -261,13 +339,13 @@ TEST(SettingsLineParser, ConnectionKeysGoToTheConnectionSettings)
     EXPECT_EQ(settings, Settings{});
 }
 
-TEST(ApplySettingsText, EveryLineEndAndTheLastLineWithoutOne)
-{
+TEST(ApplySettingsText, EveryLineEndAndTheLastLineWithoutOne) {
     Settings settings;
     ConnectionSettings connection;
-    ApplySettingsText("FirstMonth=7\r\nHeadingFont=12\nBodyFont=8\rLSLines=50\r\n\r\n"
-                      "PTLines=70",
-                      settings, connection);
+    ApplySettingsText(
+        "FirstMonth=7\r\nHeadingFont=12\nBodyFont=8\rLSLines=50\r\n\r\n"
+        "PTLines=70",
+        settings, connection);
     EXPECT_EQ(settings.FirstMonth, 7);
     EXPECT_EQ(settings.HeadingFont, 12);
     EXPECT_EQ(settings.BodyFont, 8);
@@ -275,8 +353,7 @@ TEST(ApplySettingsText, EveryLineEndAndTheLastLineWithoutOne)
     EXPECT_EQ(settings.PTLines, 70);
 }
 
-TEST(ApplySettingsText, LaterLineWinsAndTextEndsAtTheLineEnd)
-{
+TEST(ApplySettingsText, LaterLineWinsAndTextEndsAtTheLineEnd) {
     Settings settings;
     ConnectionSettings connection;
     ApplySettingsText("BottomText=first\r\nBottomText=second\r\n", settings, connection);
@@ -285,8 +362,7 @@ TEST(ApplySettingsText, LaterLineWinsAndTextEndsAtTheLineEnd)
 
 // ---- The rewrite ---------------------------------------------------------------------------
 
-TEST(SettingsFileText, KeysInTheirOrderWithTheCommentLines)
-{
+TEST(SettingsFileText, KeysInTheirOrderWithTheCommentLines) {
     const QString text = SettingsFileText(Settings{}, ConnectionSettings{});
     ASSERT_TRUE(text.endsWith("Box4Tab=0\r\n"));
     const QStringList lines = text.chopped(2).split("\r\n");
@@ -299,8 +375,7 @@ TEST(SettingsFileText, KeysInTheirOrderWithTheCommentLines)
     }
 }
 
-TEST(SettingsFileText, ValuesAsWritten)
-{
+TEST(SettingsFileText, ValuesAsWritten) {
     Settings s;
     s.NoHeadingsRqd = true;
     s.PrintToPrinter = -1;
@@ -313,18 +388,16 @@ TEST(SettingsFileText, ValuesAsWritten)
     EXPECT_FALSE(SettingsFileText(s, ConnectionSettings{}, u"\n").contains('\r'));
 }
 
-TEST(SettingsFileText, NeverHoldsThePassword)
-{
+TEST(SettingsFileText, NeverHoldsThePassword) {
     const QString text = SettingsFileText(Settings{}, EveryConnectionValueSet());
     EXPECT_TRUE(text.contains("\r\nODBCPassword=\r\nODBCDataFile=/srv/books/Clearwater.myo\r\n"));
     EXPECT_FALSE(text.contains("s3cret"));
 }
 
-TEST(SaveSettingsFile, EveryKeyReadsBackExceptThePassword)
-{
+TEST(SaveSettingsFile, EveryKeyReadsBackExceptThePassword) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    AppState state;
+    ShellState state;
     state.DataFolder = dir.path();
     state.settings = EveryFieldSet();
     state.connection = EveryConnectionValueSet();
@@ -345,38 +418,36 @@ TEST(SaveSettingsFile, EveryKeyReadsBackExceptThePassword)
     EXPECT_TRUE(ReadBytes(dir.filePath("Quillmere.ini")).startsWith("CompanyName=K\xC5\x8Dwhai"));
 }
 
-TEST(SaveSettingsFile, WindowsCodePageWhenEveryCharacterFits)
-{
+TEST(SaveSettingsFile, WindowsCodePageWhenEveryCharacterFits) {
     QTemporaryDir dir;
-    AppState state;
+    ShellState state;
     state.DataFolder = dir.path() + "//";
     state.settings.CompanyName = QString::fromUtf8("Café €1 ‘best’");
     ASSERT_TRUE(SaveSettingsFile(state));
     const QByteArray bytes = ReadBytes(dir.filePath("Quillmere.ini"));
-    EXPECT_TRUE(bytes.startsWith("CompanyName=Caf\xE9 \x80"
-                                 "1 \x91"
-                                 "best\x92\r\nFirstMonth=0\r\n"));
+    EXPECT_TRUE(
+        bytes.startsWith("CompanyName=Caf\xE9 \x80"
+                         "1 \x91"
+                         "best\x92\r\nFirstMonth=0\r\n"));
     Settings settings;
     ConnectionSettings connection;
     ASSERT_TRUE(ReadSettingsFile(dir.filePath("Quillmere.ini"), settings, connection));
     EXPECT_EQ(settings.CompanyName, state.settings.CompanyName);
 }
 
-TEST(SaveSettingsFile, ReplacesTheWholeFile)
-{
+TEST(SaveSettingsFile, ReplacesTheWholeFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quillmere.ini");
     WriteBytes(path, QByteArray(5000, 'x'));
-    AppState state;
+    ShellState state;
     state.DataFolder = dir.path();
     ASSERT_TRUE(SaveSettingsFile(state));
     EXPECT_EQ(ReadBytes(path), EncodeTextFile(SettingsFileText(state.settings, state.connection)));
 }
 
-TEST(SaveSettingsFile, MissingFolderFailsWithAReason)
-{
+TEST(SaveSettingsFile, MissingFolderFailsWithAReason) {
     QTemporaryDir dir;
-    AppState state;
+    ShellState state;
     state.DataFolder = dir.filePath("no/such/folder");
     QString error;
     EXPECT_FALSE(SaveSettingsFile(state, &error));
@@ -385,14 +456,13 @@ TEST(SaveSettingsFile, MissingFolderFailsWithAReason)
 
 // A write cut short (here by the file size limit, which holds even for the superuser) leaves
 // the previous settings file exactly as it was, and no stray file beside it.
-TEST(SaveSettingsFile, InterruptedWriteKeepsTheOldFile)
-{
+TEST(SaveSettingsFile, InterruptedWriteKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quillmere.ini");
     const QByteArray old = "CompanyName=Old settings\r\nFirstMonth=7\r\n";
     WriteBytes(path, old);
 
-    AppState state;
+    ShellState state;
     state.DataFolder = dir.path();
     state.settings = EveryFieldSet();
 
@@ -410,14 +480,12 @@ TEST(SaveSettingsFile, InterruptedWriteKeepsTheOldFile)
     EXPECT_FALSE(saved_ok);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"Quillmere.ini"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quillmere.ini"});
 }
 
 // ---- The default file ----------------------------------------------------------------------
 
-TEST(DefaultSettingsFile, MatchesTheFixtureByteForByte)
-{
+TEST(DefaultSettingsFile, MatchesTheFixtureByteForByte) {
     const QByteArray expected =
         ReadBytes(QStringLiteral(QUILLMERE_TEST_DATA "/shell/data/default-Quillmere.ini"));
     ASSERT_FALSE(expected.isEmpty());
@@ -427,8 +495,7 @@ TEST(DefaultSettingsFile, MatchesTheFixtureByteForByte)
     EXPECT_EQ(ReadBytes(path), expected);
 }
 
-TEST(DefaultSettingsFile, ReadsBackAsTheFirstStartValues)
-{
+TEST(DefaultSettingsFile, ReadsBackAsTheFirstStartValues) {
     Settings s;
     ConnectionSettings connection;
     ApplySettingsText(DefaultSettingsFileText(), s, connection);
@@ -451,8 +518,7 @@ TEST(DefaultSettingsFile, ReadsBackAsTheFirstStartValues)
 
 // ---- Code pages ----------------------------------------------------------------------------
 
-TEST(CodePage, EveryWindowsByteReadsAndWritesBackUnchanged)
-{
+TEST(CodePage, EveryWindowsByteReadsAndWritesBackUnchanged) {
     QByteArray all;
     for (int b = 0; b < 256; ++b) all += char(b);
     const QString text = DecodeWindows1252(all);
@@ -464,13 +530,16 @@ TEST(CodePage, EveryWindowsByteReadsAndWritesBackUnchanged)
     EXPECT_EQ(EncodeWindows1252(text), all);
 }
 
-TEST(CodePage, FilesAreReadAsUtf8OnlyWhenTheyAreValidUtf8)
-{
+TEST(CodePage, FilesAreReadAsUtf8OnlyWhenTheyAreValidUtf8) {
     EXPECT_EQ(DecodeTextFile("Caf\xC3\xA9"), QString::fromUtf8("Café"));
-    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF" "Caf\xC3\xA9"), QString::fromUtf8("Café"));
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF"
+                             "Caf\xC3\xA9"),
+              QString::fromUtf8("Café"));
     EXPECT_EQ(DecodeTextFile("Caf\xE9 \x93quoted\x94"), QString::fromUtf8("Café “quoted”"));
     // A truncated UTF-8 sequence at the end makes the whole file Windows-1252.
     EXPECT_EQ(DecodeTextFile("\xC3\xA9\xC3"), QString::fromUtf8("Ã©Ã"));
-    EXPECT_EQ(EncodeTextFile(u"Łódź"), QByteArray("\xC5\x81\xC3\xB3" "d\xC5\xBA"));
-    EXPECT_EQ(EncodeTextFile(u"Ödön"), QByteArray("\xD6" "d\xF6n"));
+    EXPECT_EQ(EncodeTextFile(u"Łódź"), QByteArray("\xC5\x81\xC3\xB3"
+                                                  "d\xC5\xBA"));
+    EXPECT_EQ(EncodeTextFile(u"Ödön"), QByteArray("\xD6"
+                                                  "d\xF6n"));
 }

@@ -1,15 +1,15 @@
 #include "fakes/fakeui.h"
-#include "shell/appstate.h"
 #include "shell/files.h"
 #include "shell/settingsfile.h"
+#include "shell/shellstate.h"
 #include "shell/startup.h"
 #include "shell/userstore.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -17,22 +17,20 @@ using namespace qm;
 
 namespace {
 
-QByteArray ReadBytes(const QString& path)
-{
+QByteArray ReadBytes(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return file.readAll();
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
+void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QByteArray DefaultFixture()
-{
+QByteArray DefaultFixture() {
     return ReadBytes(QStringLiteral(QUILLMERE_TEST_DATA "/shell/data/default-Quillmere.ini"));
 }
 
@@ -40,8 +38,7 @@ QByteArray DefaultFixture()
 // folder that does not exist yet.
 class Machine : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(QDir(root.path()).mkdir("app"));
         environment.appFolder = root.filePath("app");
@@ -53,15 +50,14 @@ protected:
     QString FixedIni() const { return environment.fixedFolder + "/Quillmere.ini"; }
     QString AppIni() const { return environment.appFolder + "/Quillmere.ini"; }
 
-    void GiveSettingsFile(const QByteArray& bytes)
-    {
+    void GiveSettingsFile(const QByteArray& bytes) {
         ASSERT_TRUE(QDir().mkpath(environment.fixedFolder));
         WriteBytes(FixedIni(), bytes);
     }
 
     QTemporaryDir root;
     StartupEnvironment environment;
-    AppState state;
+    ShellState state;
     qm::testing::FakeUi ui;
 };
 
@@ -75,8 +71,7 @@ struct ProductCase {
     DataFolderChoice choice;
 };
 
-TEST(ChooseDataFolder, ByProductName)
-{
+TEST(ChooseDataFolder, ByProductName) {
     const ProductCase cases[] = {
         {"", "", DataFolderChoice::FixedFolder},  // no registry (Linux)
         {"Microsoft Windows XP", "XP", DataFolderChoice::AppFolder},
@@ -95,8 +90,7 @@ TEST(ChooseDataFolder, ByProductName)
     }
 }
 
-TEST(ReadOsProductName, EmptyWithoutARegistry)
-{
+TEST(ReadOsProductName, EmptyWithoutARegistry) {
 #ifndef Q_OS_WIN
     EXPECT_TRUE(ReadOsProductName().isEmpty());
 #endif
@@ -104,8 +98,7 @@ TEST(ReadOsProductName, EmptyWithoutARegistry)
 
 // ---- Start-up ------------------------------------------------------------------------------
 
-TEST_F(Machine, FirstStartWritesTheDefaultFileAndRunsWithItsRepairedValues)
-{
+TEST_F(Machine, FirstStartWritesTheDefaultFileAndRunsWithItsRepairedValues) {
     Start();
     EXPECT_EQ(state.DataFolder, environment.fixedFolder);
     EXPECT_EQ(state.AppFolder, environment.appFolder);
@@ -140,18 +133,17 @@ TEST_F(Machine, FirstStartWritesTheDefaultFileAndRunsWithItsRepairedValues)
     EXPECT_EQ(days, 365);
 }
 
-TEST_F(Machine, SecondStartReadsTheFileWithoutRewritingIt)
-{
+TEST_F(Machine, SecondStartReadsTheFileWithoutRewritingIt) {
     GiveSettingsFile("CompanyName=Clearwater Foods\r\nFirstMonth=7\r\n");
     Start();
-    EXPECT_EQ(ReadBytes(FixedIni()), QByteArray("CompanyName=Clearwater Foods\r\nFirstMonth=7\r\n"));
+    EXPECT_EQ(ReadBytes(FixedIni()),
+              QByteArray("CompanyName=Clearwater Foods\r\nFirstMonth=7\r\n"));
     EXPECT_EQ(state.settings.CompanyName, "Clearwater Foods");
     EXPECT_EQ(state.settings.FirstMonth, 7);
     EXPECT_EQ(state.settings.BodyFont, 9);  // no line: 0, repaired
 }
 
-TEST_F(Machine, OldFileInTheApplicationFolderIsMovedOverTheDataFolderOne)
-{
+TEST_F(Machine, OldFileInTheApplicationFolderIsMovedOverTheDataFolderOne) {
     GiveSettingsFile("CompanyName=Newer\r\n");
     WriteBytes(AppIni(), "CompanyName=From the old installation\r\n");
     Start();
@@ -160,8 +152,7 @@ TEST_F(Machine, OldFileInTheApplicationFolderIsMovedOverTheDataFolderOne)
     EXPECT_EQ(state.settings.CompanyName, "From the old installation");
 }
 
-TEST_F(Machine, OldFileIsMovedIntoAFolderThatIsCreated)
-{
+TEST_F(Machine, OldFileIsMovedIntoAFolderThatIsCreated) {
     WriteBytes(AppIni(), "FirstMonth=9\r\n");
     Start();
     EXPECT_TRUE(FolderExists(environment.fixedFolder));
@@ -169,8 +160,7 @@ TEST_F(Machine, OldFileIsMovedIntoAFolderThatIsCreated)
     EXPECT_EQ(state.settings.FirstMonth, 9);
 }
 
-TEST_F(Machine, OlderSystemsKeepTheFileInTheApplicationFolder)
-{
+TEST_F(Machine, OlderSystemsKeepTheFileInTheApplicationFolder) {
     environment.osProductName = "Microsoft Windows XP";
     WriteBytes(AppIni(), "FirstMonth=9\r\n");
     Start();
@@ -180,8 +170,7 @@ TEST_F(Machine, OlderSystemsKeepTheFileInTheApplicationFolder)
     EXPECT_EQ(state.settings.FirstMonth, 9);
 }
 
-TEST_F(Machine, DataFolderFromTheCommandLineHoldsEverything)
-{
+TEST_F(Machine, DataFolderFromTheCommandLineHoldsEverything) {
     WriteBytes(AppIni(), "FirstMonth=9\r\n");
     environment.dataFolderOverride = root.filePath("scripted/run1//");
     Start();
@@ -194,8 +183,7 @@ TEST_F(Machine, DataFolderFromTheCommandLineHoldsEverything)
     EXPECT_EQ(state.settings.FirstMonth, 4);
 }
 
-TEST_F(Machine, DebugOnShowsTheApplicationFolder)
-{
+TEST_F(Machine, DebugOnShowsTheApplicationFolder) {
     GiveSettingsFile("Debug=on\r\n");
     Start();
     EXPECT_EQ(state.settings.Debug, "ON");
@@ -205,8 +193,7 @@ TEST_F(Machine, DebugOnShowsTheApplicationFolder)
     EXPECT_EQ(messages[0].buttons, platform::Buttons::Ok);
 }
 
-TEST_F(Machine, DebugOtherThanOnShowsNothing)
-{
+TEST_F(Machine, DebugOtherThanOnShowsNothing) {
     GiveSettingsFile("Debug=off\r\n");
     Start();
     EXPECT_EQ(state.settings.Debug, "OFF");
@@ -215,8 +202,7 @@ TEST_F(Machine, DebugOtherThanOnShowsNothing)
 
 // A settings file that is there but cannot be opened is the user's: it is not replaced by
 // the default file, and start-up goes on with the start values and the repairs.
-TEST_F(Machine, UnreadableSettingsFileIsNotReplaced)
-{
+TEST_F(Machine, UnreadableSettingsFileIsNotReplaced) {
     ASSERT_TRUE(QDir().mkpath(FixedIni()));  // a folder where the file should be
     Start();
     EXPECT_TRUE(FolderExists(FixedIni()));
@@ -227,8 +213,7 @@ TEST_F(Machine, UnreadableSettingsFileIsNotReplaced)
     EXPECT_EQ(state.ShortMonthName[5], "May");
 }
 
-TEST_F(Machine, DataFolderThatCannotBeCreatedStillStarts)
-{
+TEST_F(Machine, DataFolderThatCannotBeCreatedStillStarts) {
     WriteBytes(root.filePath("plainfile"), "x");
     environment.dataFolderOverride = root.filePath("plainfile/sub");
     Start();
@@ -243,13 +228,12 @@ TEST_F(Machine, DataFolderThatCannotBeCreatedStillStarts)
 struct RepairCase {
     const char* name;
     const char* file;  // lines of the settings file
-    std::function<void(const AppState&)> check;
+    std::function<void(const ShellState&)> check;
 };
 
 class Repairs : public Machine, public ::testing::WithParamInterface<RepairCase> {};
 
-TEST_P(Repairs, AfterReading)
-{
+TEST_P(Repairs, AfterReading) {
     GiveSettingsFile(QByteArray(GetParam().file).replace("\n", "\r\n"));
     Start();
     GetParam().check(state);
@@ -258,15 +242,13 @@ TEST_P(Repairs, AfterReading)
 const RepairCase kRepairCases[] = {
     {"FirstMonth13", "FirstMonth=13\n", [](auto& s) { EXPECT_EQ(s.settings.FirstMonth, 4); }},
     {"FirstMonth0", "FirstMonth=0\n", [](auto& s) { EXPECT_EQ(s.settings.FirstMonth, 4); }},
-    {"FirstMonth12Kept", "FirstMonth=12\n",
-     [](auto& s) { EXPECT_EQ(s.settings.FirstMonth, 12); }},
+    {"FirstMonth12Kept", "FirstMonth=12\n", [](auto& s) { EXPECT_EQ(s.settings.FirstMonth, 12); }},
     {"FirstMonth1Kept", "FirstMonth=1\n", [](auto& s) { EXPECT_EQ(s.settings.FirstMonth, 1); }},
     {"Underline11", "Underline=11\n", [](auto& s) { EXPECT_EQ(s.settings.Underline, 3); }},
     {"Underline0", "Underline=0\n", [](auto& s) { EXPECT_EQ(s.settings.Underline, 3); }},
     {"Underline10Kept", "Underline=10\n", [](auto& s) { EXPECT_EQ(s.settings.Underline, 10); }},
     {"HeadingFont0", "HeadingFont=0\n", [](auto& s) { EXPECT_EQ(s.settings.HeadingFont, 11); }},
-    {"HeadingFontKept", "HeadingFont=14\n",
-     [](auto& s) { EXPECT_EQ(s.settings.HeadingFont, 14); }},
+    {"HeadingFontKept", "HeadingFont=14\n", [](auto& s) { EXPECT_EQ(s.settings.HeadingFont, 14); }},
     {"BodyFontLetters", "BodyFont=abc\n", [](auto& s) { EXPECT_EQ(s.settings.BodyFont, 9); }},
     {"BodyFontNegativeKept", "BodyFont=-1\n", [](auto& s) { EXPECT_EQ(s.settings.BodyFont, -1); }},
     {"XMLRunModeLowerCase", "XMLRunMode=live\n",
@@ -330,16 +312,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Repairs, ::testing::ValuesIn(kRepairCases),
 
 // ---- File helpers --------------------------------------------------------------------------
 
-TEST(WithTrailingBackslash, ExactlyOneSeparator)
-{
+TEST(WithTrailingBackslash, ExactlyOneSeparator) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""}, {"/data", "/data/"}, {"/data/", "/data/"}, {"/data///", "/data/"},
+        {"", ""},   {"/data", "/data/"},      {"/data/", "/data/"}, {"/data///", "/data/"},
         {"/", "/"}, {"relative", "relative/"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(WithTrailingBackslash(in), QString(out)) << in;
 }
 
-TEST(FileExists, OpensForReading)
-{
+TEST(FileExists, OpensForReading) {
     QTemporaryDir dir;
     const QString file = dir.filePath("a.txt");
     WriteBytes(file, "x");
@@ -348,16 +328,15 @@ TEST(FileExists, OpensForReading)
     EXPECT_EQ(error, 0);
     EXPECT_TRUE(FileExists(file));
 
-    for (const QString& path : {dir.filePath("missing.txt"), dir.path(), QString(),
-                                dir.filePath("a.txt/below")}) {
+    for (const QString& path :
+         {dir.filePath("missing.txt"), dir.path(), QString(), dir.filePath("a.txt/below")}) {
         error = 0;
         EXPECT_FALSE(FileExists(path, &error)) << path.toStdString();
         EXPECT_NE(error, 0) << path.toStdString();
     }
 }
 
-TEST(FolderExists, OnlyFolders)
-{
+TEST(FolderExists, OnlyFolders) {
     QTemporaryDir dir;
     WriteBytes(dir.filePath("a.txt"), "x");
     EXPECT_TRUE(FolderExists(dir.path()));
@@ -366,10 +345,9 @@ TEST(FolderExists, OnlyFolders)
     EXPECT_FALSE(FolderExists(QString()));
 }
 
-TEST(UserStore, FileInTheDataFolderWhenOneIsSet)
-{
+TEST(UserStore, FileInTheDataFolderWhenOneIsSet) {
     QTemporaryDir dir;
-    AppState state;
+    ShellState state;
     state.UserStorePath = dir.filePath("user-settings.ini");
     {
         auto store = OpenUserStore(state);

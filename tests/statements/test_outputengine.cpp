@@ -2,8 +2,8 @@
 
 #include "fakes/fakeprinters.h"
 #include "fakes/fakeui.h"
+#include "loaders/datastate.h"
 #include "platform/recordingdevices.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -45,7 +45,7 @@ protected:
     RecordingCanvas& canvas() { return *devices.canvases.back(); }
 
     qm::testing::FakePrinterCatalog printers;
-    qm::AppState state;
+    qm::DataState state;
     qm::testing::FakeUi ui;
     RecordingDevices devices{printers};
     ReportOutput output{state, ui, devices};
@@ -185,7 +185,7 @@ TEST_F(OutputEngineTest, HeaderContactAndPeriodLines) {
           Case{"P", true, "Phone: 03 555 0101", "As at 31/03/2025"},
           Case{"F", false, "    Fax: 03 555 0102", "01/03/2025 to 31/03/2025"},
           Case{"", false, "", "01/03/2025 to 31/03/2025"}}) {
-        qm::AppState s = state;
+        qm::DataState s = state;
         s.settings.StatementDateOnly = c.dateOnly;
         qm::testing::FakeUi u;
         ReportOutput o(s, u, devices);

@@ -2,9 +2,9 @@
 
 #include "fakes/fakeprinters.h"
 #include "fakes/fakeui.h"
+#include "loaders/datastate.h"
 #include "loaders/tables.h"
 #include "platform/recordingdevices.h"
-#include "shell/appstate.h"
 #include "shell/textutil.h"
 #include "statements/layout.h"
 #include "statements/outputengine.h"
@@ -113,7 +113,7 @@ protected:
     void start() { ASSERT_TRUE(writer.StartStatement()); }
 
     qm::testing::FakePrinterCatalog printers;
-    qm::AppState state;
+    qm::DataState state;
     qm::testing::FakeUi ui;
     RecordingDevices devices{printers};
     ReportOutput output{state, ui, devices};

@@ -1,8 +1,8 @@
 #include "statements/periodtexts.h"
 
 #include "fakes/fakeui.h"
+#include "loaders/datastate.h"
 #include "platform/clock.h"
-#include "shell/appstate.h"
 
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
@@ -13,8 +13,8 @@ using qm::SortTexts;
 
 namespace {
 
-qm::AppState State(const QString& order) {
-    qm::AppState state;
+qm::DataState State(const QString& order) {
+    qm::DataState state;
     state.DateOrder = order;
     state.DaysInMonth = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return state;
@@ -25,7 +25,7 @@ const qm::platform::FixedClock Clock(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9
 }  // namespace
 
 TEST(BuildPeriodTexts, DayFirstPeriodAcrossAYearEnd) {
-    qm::AppState state = State(QStringLiteral("DMY"));
+    qm::DataState state = State(QStringLiteral("DMY"));
     qm::testing::FakeUi ui;
     const auto t = BuildPeriodTexts(QStringLiteral("01/07/2024"), QStringLiteral("31/03/2025"),
                                     QStringLiteral("01/04/2024"), QStringLiteral("31/03/2025"),
@@ -44,7 +44,7 @@ TEST(BuildPeriodTexts, DayFirstPeriodAcrossAYearEnd) {
 }
 
 TEST(BuildPeriodTexts, MonthFirstDatesAndLeapFebruaryYearEnd) {
-    qm::AppState state = State(QStringLiteral("MDY"));
+    qm::DataState state = State(QStringLiteral("MDY"));
     qm::testing::FakeUi ui;
     const auto t = BuildPeriodTexts(QStringLiteral("02/01/2024"), QStringLiteral("02/15/2024"),
                                     QStringLiteral("03/01/2023"), QStringLiteral("02/01/2024"),
@@ -58,7 +58,7 @@ TEST(BuildPeriodTexts, MonthFirstDatesAndLeapFebruaryYearEnd) {
 }
 
 TEST(BuildPeriodTexts, DebugShowsTheQueryDates) {
-    qm::AppState state = State(QStringLiteral("DMY"));
+    qm::DataState state = State(QStringLiteral("DMY"));
     state.settings.Debug = QStringLiteral("ON");
     qm::testing::FakeUi ui;
     BuildPeriodTexts(QStringLiteral("01/01/2001"), QStringLiteral("28/02/2025"),

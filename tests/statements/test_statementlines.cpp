@@ -4,9 +4,9 @@
 
 #include "fakes/fakeprinters.h"
 #include "fakes/fakeui.h"
+#include "loaders/datastate.h"
 #include "platform/progress.h"
 #include "platform/recordingdevices.h"
-#include "shell/appstate.h"
 #include "statements/outputengine.h"
 
 #include <gtest/gtest.h>
@@ -249,7 +249,7 @@ protected:
         return pages.calls;
     }
 
-    AppState state;
+    DataState state;
     StatementSaleTable sales;
     StatementLoopState loop;
     qm::testing::FakeUi ui;

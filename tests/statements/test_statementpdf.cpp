@@ -9,9 +9,9 @@
 
 #include "fakes/fakeprinters.h"
 #include "fakes/fakeui.h"
+#include "loaders/datastate.h"
 #include "loaders/tables.h"
 #include "platform/qtprintercanvas.h"
-#include "shell/appstate.h"
 #include "statements/layout.h"
 #include "statements/outputengine.h"
 
@@ -220,7 +220,7 @@ TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
                              .arg(c.discount ? QStringLiteral("-discount") : QString());
     const QString pdf = dir.filePath(name);
 
-    qm::AppState state;
+    qm::DataState state;
     const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int m = 1; m <= 12; ++m) state.ShortMonthName[m] = QString::fromLatin1(months[m - 1]);

@@ -5,12 +5,12 @@
 
 #include "fakes/fakeprinters.h"
 #include "fakes/fakequeryrunner.h"
+#include "loaders/datastate.h"
 #include "platform/answersfile.h"
 #include "platform/clock.h"
 #include "platform/progress.h"
 #include "platform/recordingdevices.h"
 #include "platform/scriptedui.h"
-#include "shell/appstate.h"
 #include "statements/outputengine.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +203,7 @@ protected:
         return names;
     }
 
-    AppState state;
+    DataState state;
     qm::testing::FakeQueryRunner runner;
     platform::FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
     platform::SilentProgress progress;

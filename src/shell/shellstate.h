@@ -1,8 +1,6 @@
 #pragma once
 
-#include "connection/companyinfo.h"
-#include "connection/connectionsettings.h"
-#include "loaders/tables.h"
+#include "shell/connectionsettings.h"
 #include "shell/settings.h"
 
 #include <QString>
@@ -10,14 +8,13 @@
 
 namespace qm {
 
-// Everything the program holds for the whole of one program run: settings, connection
-// details, company file information, run state and the loaded tables. One instance is
-// made at start-up and passed by reference; tests build their own.
-struct AppState {
+// The program-wide foundation of one program run: the settings file's record and connection
+// keys, the folders, the month tables and the output state. The layers above add the company
+// file, then the loaded tables, each deriving from the one below, so every function takes the
+// smallest state it needs and the whole program run's state passes for any of them.
+struct ShellState {
     Settings settings;
     ConnectionSettings connection;
-    CompanyFileInfo company;
-    LoadedTables tables;  // custom lists, cards and items read from the company file
 
     QString AppFolder;   // folder of the executable, no trailing separator
     QString DataFolder;  // folder of "Quillmere.ini", no trailing separator
@@ -32,7 +29,6 @@ struct AppState {
     int ExcelVersion = 2003;
     QString ReportCode;  // "GRST" or "INV" while a run is going
     QString DateOrder;   // "DMY" or "MDY" once the company file information is read
-    bool Connected = false;
 
     // Output state of the program run, never saved.
     QString OutputKind;  // "EXCEL", "CSV", "XML" or empty

@@ -1,14 +1,14 @@
-#include "loaders/filterreportdialog.h"
+#include "invoices/filterreportdialog.h"
 
 #include "loaders/answersteps.h"
-#include "shell/appstate.h"
+#include "loaders/datastate.h"
 #include "shell/outputfiles.h"
 
 #include <optional>
 
 namespace qm {
 
-FilterReportDialog::FilterReportDialog(AppState& state, platform::Ui& ui,
+FilterReportDialog::FilterReportDialog(DataState& state, platform::Ui& ui,
                                        const platform::Clock& clock)
     : m_state(state), m_ui(ui), m_clock(clock) {}
 
@@ -32,7 +32,7 @@ bool FilterReportDialog::ok() {
     settings.XMPrintToFile = excel ? 1 : 0;
     ExcelOutput = excel;
     if (settings.XMPrintToFile != 0 && !ExcelFileChosen) {
-        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, PeriodTo))
+        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, PeriodTo, m_state.company.CompanyName))
             return false;
         ExcelFileChosen = true;
     }

@@ -1,7 +1,7 @@
+#include "commands/appstate.h"
+#include "commands/preferencesdialog.h"
 #include "fakes/fakequeryrunner.h"
 #include "fakes/fakeui.h"
-#include "shell/appstate.h"
-#include "shell/preferencesdialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@ using namespace qm;
 using namespace qm::testing;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os)
-{
+inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 QT_END_NAMESPACE
@@ -26,8 +25,7 @@ struct PreferencesFixture : ::testing::Test {
     FakeQueryRunner db;
     FakeUi ui;
 
-    PreferencesFixture()
-    {
+    PreferencesFixture() {
         Settings& s = state.settings;
         s.GroupBoxNbr = 1;
         s.StoreBoxNbr = 2;
@@ -39,16 +37,16 @@ struct PreferencesFixture : ::testing::Test {
         s.Underline = 3;
         s.StatementOutput = QStringLiteral("Excel");
         db.answer(kListsSql,
-                  MakeRecordSet({"CustomListID", "CustomListText", "CustomListNumber",
-                                 "CustomListName", "CustomListType"},
-                                {{Int(1), Text("PAK WEST"), Int(1), Text("Item Group"), Text("Item")},
-                                 {Int(2), Text("PAK WEST"), Int(1), Text("Buying Group"), Text("Customer")},
-                                 {Int(3), Text("SHOP"), Int(2), Text("Business Type"), Text("Customer")},
-                                 {Int(4), Text("NORTH"), Int(1), Text("Other Name"), Text("Customer")}}));
+                  MakeRecordSet(
+                      {"CustomListID", "CustomListText", "CustomListNumber", "CustomListName",
+                       "CustomListType"},
+                      {{Int(1), Text("PAK WEST"), Int(1), Text("Item Group"), Text("Item")},
+                       {Int(2), Text("PAK WEST"), Int(1), Text("Buying Group"), Text("Customer")},
+                       {Int(3), Text("SHOP"), Int(2), Text("Business Type"), Text("Customer")},
+                       {Int(4), Text("NORTH"), Int(1), Text("Other Name"), Text("Customer")}}));
     }
 
-    std::unique_ptr<PreferencesDialog> openDialog()
-    {
+    std::unique_ptr<PreferencesDialog> openDialog() {
         auto dialog = std::make_unique<PreferencesDialog>(state, db, ui);
         dialog->open();
         return dialog;
@@ -57,8 +55,7 @@ struct PreferencesFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(PreferencesFixture, ShowsSettingsAndStoresThemBackUnchanged)
-{
+TEST_F(PreferencesFixture, ShowsSettingsAndStoresThemBackUnchanged) {
     state.settings.PrintOrder = true;
     state.settings.PrintHeadOffID = true;
     auto dialog = openDialog();
@@ -75,15 +72,15 @@ TEST_F(PreferencesFixture, ShowsSettingsAndStoresThemBackUnchanged)
 
     ASSERT_TRUE(dialog->ok());
     EXPECT_TRUE(dialog->result());
-    EXPECT_EQ(state.settings.GroupBoxText, QStringLiteral("Buying Group"));  // first customer list 1
+    EXPECT_EQ(state.settings.GroupBoxText,
+              QStringLiteral("Buying Group"));  // first customer list 1
     EXPECT_EQ(state.settings.StoreBoxText, QStringLiteral("Business Type"));
     EXPECT_EQ(state.settings.HeadOffIDText, QStringLiteral("Store ID"));
     EXPECT_EQ(state.settings.PTLines, 78);
     EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST_F(PreferencesFixture, OrderAndInvoiceNumberUntickEachOther)
-{
+TEST_F(PreferencesFixture, OrderAndInvoiceNumberUntickEachOther) {
     auto dialog = openDialog();
     dialog->setOrderNumber(true);
     EXPECT_FALSE(dialog->controls().ChkInvNbr);
@@ -91,8 +88,7 @@ TEST_F(PreferencesFixture, OrderAndInvoiceNumberUntickEachOther)
     EXPECT_FALSE(dialog->controls().ChkOrder);
 }
 
-TEST_F(PreferencesFixture, RefusalsKeepTheDialogOpenAndEarlierStepsStored)
-{
+TEST_F(PreferencesFixture, RefusalsKeepTheDialogOpenAndEarlierStepsStored) {
     struct Case {
         const char* answer;
         const char* title;  // nullptr: refused without a message
@@ -129,15 +125,15 @@ TEST_F(PreferencesFixture, RefusalsKeepTheDialogOpenAndEarlierStepsStored)
     }
 }
 
-TEST_F(PreferencesFixture, AcceptedChoicesAndDefaults)
-{
+TEST_F(PreferencesFixture, AcceptedChoicesAndDefaults) {
     auto dialog = openDialog();
     QString error;
-    ASSERT_EQ(dialog->applyAnswer(QStringLiteral(
-                  "CmbBarCode=Item number; CmbConvFld=Custom Field 1; CmbBranch=Notes; "
-                  "TxtHOTerm=; TxtUOM=; ChkStmtOnly=True; ChkDate=False; OptLive=True; "
-                  "CmbBasePrice=Level C; CmbPrefix=Custom Field 3; CmbInvType=All Types; OK"),
-                              &error),
+    ASSERT_EQ(dialog->applyAnswer(
+                  QStringLiteral(
+                      "CmbBarCode=Item number; CmbConvFld=Custom Field 1; CmbBranch=Notes; "
+                      "TxtHOTerm=; TxtUOM=; ChkStmtOnly=True; ChkDate=False; OptLive=True; "
+                      "CmbBasePrice=Level C; CmbPrefix=Custom Field 3; CmbInvType=All Types; OK"),
+                  &error),
               platform::DialogOutcome::Accepted)
         << error.toStdString();
     const Settings& s = state.settings;
@@ -155,8 +151,7 @@ TEST_F(PreferencesFixture, AcceptedChoicesAndDefaults)
     EXPECT_EQ(s.InvoiceType, 5);
 }
 
-TEST_F(PreferencesFixture, NumbersOutsideTheirRangesAreIgnored)
-{
+TEST_F(PreferencesFixture, NumbersOutsideTheirRangesAreIgnored) {
     struct Case {
         const char* box;
         const char* typed;
@@ -181,16 +176,15 @@ TEST_F(PreferencesFixture, NumbersOutsideTheirRangesAreIgnored)
         state.settings.QtyDecimals = 2;
         auto dialog = openDialog();
         QString error;
-        EXPECT_EQ(dialog->applyAnswer(QStringLiteral("%1=%2; OK").arg(QLatin1String(c.box),
-                                                                    QLatin1String(c.typed)),
-                                      &error),
+        EXPECT_EQ(dialog->applyAnswer(
+                      QStringLiteral("%1=%2; OK").arg(QLatin1String(c.box), QLatin1String(c.typed)),
+                      &error),
                   platform::DialogOutcome::Accepted);
         EXPECT_EQ(state.settings.*(c.key), c.expected);
     }
 }
 
-TEST_F(PreferencesFixture, CancelAndBadAnswersChangeNothing)
-{
+TEST_F(PreferencesFixture, CancelAndBadAnswersChangeNothing) {
     const Settings before = state.settings;
     auto dialog = openDialog();
     QString error;

@@ -1,9 +1,9 @@
+#include "commands/appstate.h"
+#include "commands/maincommands.h"
 #include "connection/companyfile.h"
 #include "fakes/fakehelpviewer.h"
 #include "fakes/fakeui.h"
-#include "shell/appstate.h"
 #include "shell/help.h"
-#include "shell/maincommands.h"
 #include "statements/formatsdialog.h"
 
 #include <gtest/gtest.h>

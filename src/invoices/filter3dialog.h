@@ -6,7 +6,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 
 namespace platform {
 class Clock;
@@ -19,7 +19,7 @@ class Clock;
 // OK refuses when nothing is ticked ("Output option required"). Otherwise it stores the
 // printer and Excel choices; with Excel ticked the user chooses the workbook file (cancelling
 // keeps the dialog open). With XML ticked the user chooses the XML file, the proposed name
-// being the run's generated base name; its folder becomes AppState::XmlFolder, and a file that
+// being the run's generated base name; its folder becomes DataState::XmlFolder, and a file that
 // exists must be confirmed for replacing. Cancelling that choice or answering No switches
 // `XMPrintToXML` off again and keeps the dialog open. Choosing the XML file never changes the
 // remembered output file (the workbook's); the XML folder is proposed again next time.
@@ -29,7 +29,7 @@ class Clock;
 // the boxes shown; "Cancel". The message boxes and file choosers of OK take the next lines.
 class Filter3Dialog final : public platform::DialogModel {
 public:
-    Filter3Dialog(AppState& state, platform::Ui& ui, const platform::Clock& clock);
+    Filter3Dialog(DataState& state, platform::Ui& ui, const platform::Clock& clock);
 
     QString windowName() const override { return QStringLiteral("Filter3"); }
     QString title() const override { return QStringLiteral("Group Selection"); }
@@ -65,7 +65,7 @@ public:
 private:
     bool chooseXmlFile();
 
-    AppState& m_state;
+    DataState& m_state;
     platform::Ui& m_ui;
     const platform::Clock& m_clock;
 };

@@ -1,8 +1,8 @@
-#include "loaders/filter3dialog.h"
+#include "invoices/filter3dialog.h"
 
 #include "loaders/answersteps.h"
+#include "loaders/datastate.h"
 #include "platform/clock.h"
-#include "shell/appstate.h"
 #include "shell/files.h"
 #include "shell/outputfiles.h"
 
@@ -14,14 +14,14 @@ const QString CrLf = QStringLiteral("\r\n");
 
 // The remembered output file and its kind, put back after a choice that must not replace it.
 struct OutputFileState {
-    explicit OutputFileState(const AppState& state)
+    explicit OutputFileState(const DataState& state)
         : kind(state.OutputKind),
           folder(state.OutputFolder),
           fileName(state.OutputFileName),
           workbook(state.OutputIsWorkbook),
           xml(state.OutputIsXml),
           separator(state.FieldSeparator) {}
-    void restore(AppState& state) const {
+    void restore(DataState& state) const {
         state.OutputKind = kind;
         state.OutputFolder = folder;
         state.OutputFileName = fileName;
@@ -36,7 +36,7 @@ struct OutputFileState {
 
 }  // namespace
 
-Filter3Dialog::Filter3Dialog(AppState& state, platform::Ui& ui, const platform::Clock& clock)
+Filter3Dialog::Filter3Dialog(DataState& state, platform::Ui& ui, const platform::Clock& clock)
     : m_state(state), m_ui(ui), m_clock(clock) {}
 
 QStringList Filter3Dialog::items() const {
@@ -61,7 +61,8 @@ bool Filter3Dialog::chooseXmlFile() {
     if (!m_state.XmlFolder.isEmpty())
         m_state.OutputFolder = m_state.XmlFolder;
     m_state.OutputFileName = MakeXmlFileName(m_state.settings, m_clock);
-    bool chosen = ChooseOutputFile(m_state, m_ui, m_clock, QStringLiteral("XML"), PeriodTo);
+    bool chosen = ChooseOutputFile(m_state, m_ui, m_clock, QStringLiteral("XML"), PeriodTo,
+                                   m_state.company.CompanyName);
     const QString folder = m_state.OutputFolder;
     if (chosen && FileExists(folder + m_state.OutputFileName)) {
         chosen = m_ui.message(
@@ -88,7 +89,7 @@ bool Filter3Dialog::ok() {
     settings.XMPrintToPrinter = printer ? 1 : 0;
     settings.XMPrintToFile = excel ? 1 : 0;
     if (excel) {
-        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, PeriodTo))
+        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, PeriodTo, m_state.company.CompanyName))
             return false;
         ExcelFileChosen = true;
     }

@@ -6,7 +6,7 @@
 
 namespace qm {
 
-struct AppState;
+struct DataState;
 
 namespace platform {
 class Clock;
@@ -25,7 +25,7 @@ class Clock;
 // (either part may be left out to keep what is shown); "OK"; "Cancel".
 class FilterReportDialog final : public platform::DialogModel {
 public:
-    FilterReportDialog(AppState& state, platform::Ui& ui, const platform::Clock& clock);
+    FilterReportDialog(DataState& state, platform::Ui& ui, const platform::Clock& clock);
 
     QString windowName() const override { return QStringLiteral("FilterReport"); }
     QString title() const override { return QStringLiteral("Report Options"); }
@@ -60,7 +60,7 @@ public:
     static QString ExcelCaption() { return QStringLiteral("Excel"); }
 
 private:
-    AppState& m_state;
+    DataState& m_state;
     platform::Ui& m_ui;
     const platform::Clock& m_clock;
 };

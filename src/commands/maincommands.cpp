@@ -1,14 +1,14 @@
-#include "shell/maincommands.h"
+#include "commands/maincommands.h"
 
+#include "commands/appstate.h"
+#include "commands/preferencesdialog.h"
 #include "connection/companyfile.h"
 #include "connection/datasourcedialog.h"
 #include "connection/password.h"
 #include "connection/readcompanyinfo.h"
 #include "invoices/mailsettingsdialog.h"
 #include "platform/credentialstore.h"
-#include "shell/appstate.h"
 #include "shell/help.h"
-#include "shell/preferencesdialog.h"
 #include "shell/settingsfile.h"
 #include "shell/userstore.h"
 #include "shell/version.h"
@@ -18,44 +18,40 @@
 
 namespace qm {
 
-CompanyInformationDialog::CompanyInformationDialog(AppState& state) : m_state(state)
-{
+CompanyInformationDialog::CompanyInformationDialog(AppState& state) : m_state(state) {
     const int first = m_state.settings.FirstMonth;
     m_lastMonth = first >= 2 && first <= 12 ? first - 1 : 12;
 }
 
-QStringList CompanyInformationDialog::items() const
-{
+QStringList CompanyInformationDialog::items() const {
     QStringList months;
     for (int m = 1; m <= 12; ++m) months << m_state.LongMonthName[size_t(m)];
     return months;
 }
 
-QString CompanyInformationDialog::companyName() const
-{
+QString CompanyInformationDialog::companyName() const {
     return m_state.company.CompanyName;
 }
 
-void CompanyInformationDialog::setLastMonth(int month)
-{
-    if (month >= 1 && month <= 12) m_lastMonth = month;
+void CompanyInformationDialog::setLastMonth(int month) {
+    if (month >= 1 && month <= 12)
+        m_lastMonth = month;
 }
 
-void CompanyInformationDialog::ok()
-{
+void CompanyInformationDialog::ok() {
     m_state.settings.FirstMonth = m_lastMonth == 12 ? 1 : m_lastMonth + 1;
 }
 
 platform::DialogOutcome CompanyInformationDialog::applyAnswer(const QString& answer,
-                                                              QString* error)
-{
+                                                              QString* error) {
     const QString text = answer.trimmed();
     if (text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0)
         return platform::DialogOutcome::Rejected;
     if (text.compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0) {
         const int index = items().indexOf(text);
         if (index < 0) {
-            if (error) *error = QStringLiteral("\"%1\" is not a month name").arg(text);
+            if (error)
+                *error = QStringLiteral("\"%1\" is not a month name").arg(text);
             return platform::DialogOutcome::Rejected;
         }
         setLastMonth(index + 1);
@@ -66,12 +62,9 @@ platform::DialogOutcome CompanyInformationDialog::applyAnswer(const QString& ans
 
 MainCommands::MainCommands(AppState& state, CompanyFile& file, platform::Ui& ui,
                            PasswordKeeper* passwords)
-    : m_state(state), m_file(file), m_ui(ui), m_passwords(passwords)
-{
-}
+    : m_state(state), m_file(file), m_ui(ui), m_passwords(passwords) {}
 
-void MainCommands::load()
-{
+void MainCommands::load() {
     if (!m_state.Connected) {
         m_file.OpenCompanyFile();
         if (m_state.Connected &&
@@ -80,19 +73,16 @@ void MainCommands::load()
     }
 }
 
-QString MainCommands::labelText() const
-{
+QString MainCommands::labelText() const {
     return m_state.company.CompanyName.isEmpty() ? QStringLiteral("Quillmere")
                                                  : m_state.company.CompanyName;
 }
 
-QString MainCommands::StatusText()
-{
+QString MainCommands::StatusText() {
     return QStringLiteral("Quillmere v") + ProgramVersion();
 }
 
-void MainCommands::statements()
-{
+void MainCommands::statements() {
     m_helpContext = kHelpStatements;
     m_state.ReportCode = QStringLiteral("GRST");
     Settings& s = m_state.settings;
@@ -126,8 +116,7 @@ void MainCommands::statements()
     m_helpContext = kHelpIdle;
 }
 
-void MainCommands::invoices()
-{
+void MainCommands::invoices() {
     m_helpContext = kHelpInvoices;
     m_state.ReportCode = QStringLiteral("INV");
     m_state.settings.PrintToPrinter = -1;
@@ -141,63 +130,56 @@ void MainCommands::invoices()
     m_helpContext = kHelpIdle;
 }
 
-bool MainCommands::exit(QString* error)
-{
-    if (m_passwords) m_passwords->SavePassword();
+bool MainCommands::exit(QString* error) {
+    if (m_passwords)
+        m_passwords->SavePassword();
     return SaveSettingsFile(m_state, error);
 }
 
-void MainCommands::companyInformation()
-{
+void MainCommands::companyInformation() {
     CompanyInformationDialog dialog(m_state);
     m_ui.showDialog(dialog);
 }
 
-void MainCommands::formatSelection()
-{
+void MainCommands::formatSelection() {
     FormatsDialog dialog(m_state.settings, m_ui);
     dialog.setHelpHandler([this](int topic) { showHelp(topic); });
     m_ui.showDialog(dialog);
 }
 
-void MainCommands::companyFileConnection()
-{
-    if (!RunDataSourceDialog(m_state, m_file, m_ui)) m_endRequested = true;
+void MainCommands::companyFileConnection() {
+    if (!RunDataSourceDialog(m_state, m_file, m_ui))
+        m_endRequested = true;
 }
 
-void MainCommands::preferences(int firstTab)
-{
+void MainCommands::preferences(int firstTab) {
     PreferencesDialog dialog(m_state, m_file, m_ui, firstTab);
     dialog.open();
     m_ui.showDialog(dialog);
 }
 
-void MainCommands::helpContents()
-{
+void MainCommands::helpContents() {
     showHelp(kHelpContents);
 }
 
-void MainCommands::contextHelp()
-{
+void MainCommands::contextHelp() {
     showHelp(m_helpContext);
 }
 
-void MainCommands::showHelp(int context)
-{
+void MainCommands::showHelp(int context) {
     ShowHelpTopic(m_ui, m_helpViewer, HelpFolder(m_state), context);
 }
 
-void MainCommands::mailSettings()
-{
+void MainCommands::mailSettings() {
     platform::MemoryCredentialStore runOnly;
     MailSettingsDialog dialog(m_state, m_credentials ? *m_credentials : runOnly, m_ui);
     m_ui.showDialog(dialog);
 }
 
 void MainCommands::StoreWindowPosition(const AppState& state, const QRect& geometry,
-                                       bool minimised)
-{
-    if (minimised) return;
+                                       bool minimised) {
+    if (minimised)
+        return;
     auto store = OpenUserStore(state);
     store->beginGroup(QStringLiteral("Settings"));
     store->setValue(QStringLiteral("MainLeft"), QString::number(geometry.left()));
