@@ -72,43 +72,47 @@ bool InvoiceListing::OpenListing(const QString& xmlFileName) {
     m_customer = ListingAmounts();
     m_grand = ListingAmounts();
     m_linesOutput = 0;
+    m_printedRows.clear();
     m_output.OutputCancelled = false;
     // The listing goes to paper only when the listing's own printer choice says so: the
     // general printer flag (on for every run the main window starts) must not put the heading
-    // of a workbook listing on paper or ask for a printer.
+    // of a workbook listing on paper or ask for a printer. The printed heading goes on every
+    // page when the listing is printed; here only the printer is chosen.
     int& generalPrinter = m_state.settings.PrintToPrinter;
-    const int savedPrinter = generalPrinter;
+    int& listingPrinter = m_state.settings.XMPrintToPrinter;
+    const int savedGeneral = generalPrinter;
+    const int savedListing = listingPrinter;
+    if (listingPrinter != 0 && !m_output.printer())
+        m_output.PrinterSetUp();
     generalPrinter = 0;
-    int printed = 0;
+    listingPrinter = 0;
     try {
-        printed = m_output.ReportHeader(Title(), QStringLiteral("AH"));
+        m_output.ReportHeader(Title(), QStringLiteral("AH"));
     } catch (...) {
-        generalPrinter = savedPrinter;
+        generalPrinter = savedGeneral;
+        listingPrinter = savedListing;
         throw;
     }
-    generalPrinter = savedPrinter;
+    generalPrinter = savedGeneral;
+    listingPrinter = savedListing;
     if (m_output.OutputCancelled)
         return false;
-    m_pageLines = printed;
 
+    m_pageSetup = ListingPageSetup();
+    m_pageSetup.Header = m_output.PrintedHeader(Title());
+    m_pageSetup.Tabs = {Columns.Date,   Columns.InvoiceNumber, Columns.Code, Columns.Name,
+                        Columns.Weight, Columns.SaleAmount,    Columns.Gst,  Columns.Total};
+    m_pageSetup.FontSize = BodyFontSize;
+    m_pageSetup.LinesPerPage = LinesPerPage;
     if (!xmlFileName.isEmpty()) {
         const QString line = QStringLiteral("File name:  ") + xmlFileName;
-        if (toPrinter()) {
-            platform::PrinterCanvas& p = *m_output.printer();
-            p.setFontSize(11);
-            m_output.CentreOnPrinter(line);
-            p.print(line);
-            p.endLine();
-            ++m_pageLines;
-        }
+        m_pageSetup.Header.push_back(PrintedHeaderLine{line, 11});
         if (toSheet()) {
             m_output.MergeAndCentre(QStringLiteral("AH"));
             SheetText(ColumnA, line);
             ++m_output.ExcelRow;
         }
     }
-    if (toPrinter())
-        m_output.printer()->endLine();
     if (toSheet()) {
         platform::WorkbookWriter& sheet = *m_output.worksheet();
         for (int column = ColumnA; column <= ColumnH; ++column) sheet.setColumnWidth(column, 12);
@@ -131,19 +135,7 @@ void InvoiceListing::ColumnHeadings() {
                                   QStringLiteral("Sale Amount"),
                                   QStringLiteral("GST"),
                                   QStringLiteral("Total Amount")};
-    if (toPrinter()) {
-        platform::PrinterCanvas& p = *m_output.printer();
-        p.setFontSize(BodyFontSize);
-        p.setBold(true);
-        const int positions[] = {Columns.Date, Columns.InvoiceNumber, Columns.Code,
-                                 Columns.Name, Columns.Weight,        Columns.SaleAmount,
-                                 Columns.Gst,  Columns.Total};
-        for (int i = 0; i < headings.size(); ++i) p.printAt(positions[i], headings[i]);
-        p.setBold(false);
-        p.endLine();
-        p.endLine();
-        m_pageLines += 2;
-    }
+    for (int i = 0; i < headings.size(); ++i) m_pageSetup.Headings[size_t(i)] = headings[i];
     if (toSheet()) {
         for (int i = 0; i < headings.size(); ++i) {
             SheetText(i + 1, headings[i]);
@@ -153,14 +145,11 @@ void InvoiceListing::ColumnHeadings() {
     }
 }
 
-void InvoiceListing::EndPrintedLine() {
-    platform::PrinterCanvas& p = *m_output.printer();
-    p.endLine();
-    if (++m_pageLines < LinesPerPage)
-        return;
-    p.newPage();
-    m_pageLines = 0;
-    ColumnHeadings();
+void InvoiceListing::PrintedRow(ListingRow::Kind kind, bool keepWithNext) {
+    ListingRow row;
+    row.RowKind = kind;
+    row.KeepWithNext = keepWithNext;
+    m_printedRows.push_back(row);
 }
 
 void InvoiceListing::StartInvoice(const QString& invoiceDate, const QString& invoiceNumber,
@@ -188,13 +177,11 @@ void InvoiceListing::StartCustomer(const CardRow& card) {
         address = lines.join(QStringLiteral(", "));
     }
     if (toPrinter()) {
-        platform::PrinterCanvas& p = *m_output.printer();
-        p.setFontSize(BodyFontSize);
-        p.setBold(true);
-        p.printAt(5, address.isEmpty() ? heading : heading + QStringLiteral("   ") + address);
-        p.setBold(false);
-        EndPrintedLine();
-        EndPrintedLine();
+        // The heading and the empty line under it stay with the customer's first line.
+        PrintedRow(ListingRow::Kind::Customer, true);
+        m_printedRows.back().Cells[0] =
+            address.isEmpty() ? heading : heading + QStringLiteral("   ") + address;
+        PrintedRow(ListingRow::Kind::Blank, true);
     }
     if (toSheet()) {
         SheetText(ColumnA,
@@ -226,7 +213,7 @@ void InvoiceListing::EndCustomer() {
     AmountsLine(QString(), QString(), QString(), QStringLiteral("Customer Totals"), m_customer,
                 true);
     if (toPrinter())
-        EndPrintedLine();
+        PrintedRow(ListingRow::Kind::Blank, false);
     if (toSheet())
         ++m_output.ExcelRow;
 }
@@ -234,14 +221,12 @@ void InvoiceListing::EndCustomer() {
 void InvoiceListing::EndListing(int invoiceCount) {
     ListingAmounts grand = m_grand;
     grand.Gst = grand.Total - grand.Amount;
-    AmountsLine(QString(), QString(), QString(), QStringLiteral("Grand Totals"), grand, true);
+    AmountsLine(QString(), QString(), QString(), QStringLiteral("Grand Totals"), grand, true, true);
     const QString count = QString::number(invoiceCount);
     if (toPrinter()) {
-        platform::PrinterCanvas& p = *m_output.printer();
-        p.setFontSize(BodyFontSize);
-        p.printAt(Columns.Name, QStringLiteral("Total Invoices"));
-        p.printAt(Columns.Weight, count);
-        EndPrintedLine();
+        PrintedRow(ListingRow::Kind::Amounts, false);
+        m_printedRows.back().Cells[ListingNameColumn] = QStringLiteral("Total Invoices");
+        m_printedRows.back().Cells[ListingFirstAmountColumn] = count;
     }
     if (toSheet()) {
         SheetText(ColumnD, QStringLiteral("Total Invoices"));
@@ -250,16 +235,14 @@ void InvoiceListing::EndListing(int invoiceCount) {
         ++m_output.ExcelRow;
     }
     ++m_linesOutput;
+    if (toPrinter()) {
+        PrintListingPages(*m_output.printer(), m_pageSetup, m_printedRows);
+        m_printedRows.clear();
+    }
 }
 
 void InvoiceListing::PrintRule() {
-    if (toPrinter()) {
-        platform::PrinterCanvas& p = *m_output.printer();
-        const int y = p.currentY();
-        const int x1 = p.columnX(Columns.Weight);
-        const int x2 = p.columnX(Columns.Total) + p.textWidth(ListingMoneyText(Money()));
-        p.drawLine(x1, y, x2, y, 1);
-    }
+    // On paper the rule belongs to the totals line's row.
     if (toSheet()) {
         for (int column = ColumnE; column <= ColumnH; ++column)
             m_output.worksheet()->setTopBorder(m_output.ExcelRow, column,
@@ -268,25 +251,22 @@ void InvoiceListing::PrintRule() {
 }
 
 void InvoiceListing::AmountsLine(const QString& date, const QString& number, const QString& code,
-                                 const QString& name, const ListingAmounts& amounts, bool rule) {
+                                 const QString& name, const ListingAmounts& amounts, bool rule,
+                                 bool keepWithNext) {
     if (rule)
         PrintRule();
     if (toPrinter()) {
-        platform::PrinterCanvas& p = *m_output.printer();
-        p.setFontSize(BodyFontSize);
-        if (!date.isEmpty())
-            p.printAt(Columns.Date, date);
-        if (!number.isEmpty())
-            p.printAt(Columns.InvoiceNumber, number);
-        if (!code.isEmpty())
-            p.printAt(Columns.Code, code);
-        if (!name.isEmpty())
-            p.printAt(Columns.Name, name);
-        p.printAt(Columns.Weight, ListingMoneyText(amounts.Weight));
-        p.printAt(Columns.SaleAmount, ListingMoneyText(amounts.Amount));
-        p.printAt(Columns.Gst, ListingMoneyText(amounts.Gst));
-        p.printAt(Columns.Total, ListingMoneyText(amounts.Total));
-        EndPrintedLine();
+        PrintedRow(ListingRow::Kind::Amounts, keepWithNext);
+        ListingRow& row = m_printedRows.back();
+        row.Rule = rule;
+        row.Cells = {date,
+                     number,
+                     code,
+                     name,
+                     ListingMoneyText(amounts.Weight).trimmed(),
+                     ListingMoneyText(amounts.Amount).trimmed(),
+                     ListingMoneyText(amounts.Gst).trimmed(),
+                     ListingMoneyText(amounts.Total).trimmed()};
     }
     if (toSheet()) {
         platform::WorkbookWriter& sheet = *m_output.worksheet();

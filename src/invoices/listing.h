@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoices/listingpages.h"
 #include "loaders/tables.h"
 #include "shell/money.h"
 
@@ -45,6 +46,10 @@ struct ListingColumns {
 // the report output engine. The run drives it invoice by invoice; the listing keeps the
 // invoice, customer and grand totals itself.
 //
+// The workbook gets its rows as they come. The printed listing is gathered and printed whole
+// when the listing ends, so that its columns fit the paper and every page carries the header,
+// the column headings and "Page n of m"; a listing that never ends prints nothing.
+//
 // Order of calls: OpenListing; per invoice StartInvoice (and StartCustomer when the customer
 // changes), AddLine per sale line, EndInvoice (and EndCustomer before the next customer);
 // EndListing with the count of invoices.
@@ -54,7 +59,7 @@ public:
 
     bool Detail = false;     // ReportFormat "D"
     ListingColumns Columns;  // printer positions
-    int LinesPerPage = 58;   // printed lines per page before a new page starts
+    int LinesPerPage = 58;   // at most this many printed lines a page, the header's counted
     int BodyFontSize = 9;    // points of the printed lines
 
     // The page heading (company details, "Electronic Invoices (xml)" and the group, the
@@ -73,7 +78,7 @@ public:
     void EndInvoice();
     // "Customer Totals".
     void EndCustomer();
-    // "Grand Totals" and "Total Invoices".
+    // "Grand Totals" and "Total Invoices"; then the printed listing goes to the printer.
     void EndListing(int invoiceCount);
 
     const ListingAmounts& invoiceTotals() const { return m_invoice; }
@@ -88,10 +93,10 @@ private:
     bool toPrinter() const;
     bool toSheet() const;
     void ColumnHeadings();
-    // Ends the printed line; starts a new page with the column headings when the page is full.
-    void EndPrintedLine();
+    void PrintedRow(ListingRow::Kind kind, bool keepWithNext);
     void AmountsLine(const QString& date, const QString& number, const QString& code,
-                     const QString& name, const ListingAmounts& amounts, bool rule);
+                     const QString& name, const ListingAmounts& amounts, bool rule,
+                     bool keepWithNext = false);
     void PrintRule();
     void SheetText(int column, const QString& text, bool kept = false);
 
@@ -104,8 +109,9 @@ private:
     QString m_invoiceNumber;
     QString m_orderNumber;
     QString m_comment;
-    int m_pageLines = 0;
     int m_linesOutput = 0;
+    ListingPageSetup m_pageSetup;
+    std::vector<ListingRow> m_printedRows;
 };
 
 // An amount as the printed listing shows it: the money format, two places, padded to line up.

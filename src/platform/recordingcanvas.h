@@ -8,6 +8,17 @@
 
 namespace qm::platform {
 
+// A sheet of paper in twips, upright: the whole sheet and the area a printer prints on.
+struct RecordingPaper {
+    int pageWidth = 11906;  // A4, less 1/6 inch at every edge
+    int pageHeight = 16838;
+    int printableWidth = 11424;
+    int printableHeight = 16356;
+
+    static RecordingPaper A4() { return {}; }
+    static RecordingPaper Letter() { return {12240, 15840, 11760, 15360}; }
+};
+
 // A printer canvas that prints nothing and remembers every piece of text and every line with
 // its page, position and font, for tests and for checking a layout without paper.
 //
@@ -33,10 +44,8 @@ public:
     };
 
     explicit RecordingCanvas(QString deviceName = QStringLiteral("Recorder"),
-                             int printableWidth = 11424, int printableHeight = 16356)
-        : m_deviceName(std::move(deviceName)),
-          m_printableWidth(printableWidth),
-          m_printableHeight(printableHeight) {}
+                             RecordingPaper paper = RecordingPaper())
+        : m_deviceName(std::move(deviceName)), m_paper(paper) {}
 
     QString deviceName() const override { return m_deviceName; }
     int orientation() const override { return m_orientation; }
@@ -44,13 +53,13 @@ public:
     int printCount() const override { return m_printCount; }
     void setPrintCount(int count) override { m_printCount = count; }
 
-    int pageWidth() const override { return landscape() ? 16838 : 11906; }
-    int pageHeight() const override { return landscape() ? 11906 : 16838; }
+    int pageWidth() const override { return landscape() ? m_paper.pageHeight : m_paper.pageWidth; }
+    int pageHeight() const override { return landscape() ? m_paper.pageWidth : m_paper.pageHeight; }
     int printableWidth() const override {
-        return landscape() ? m_printableHeight : m_printableWidth;
+        return landscape() ? m_paper.printableHeight : m_paper.printableWidth;
     }
     int printableHeight() const override {
-        return landscape() ? m_printableWidth : m_printableHeight;
+        return landscape() ? m_paper.printableWidth : m_paper.printableHeight;
     }
 
     int currentX() const override { return m_x; }
@@ -134,8 +143,7 @@ private:
     bool landscape() const { return m_orientation == 2; }
 
     QString m_deviceName;
-    int m_printableWidth;
-    int m_printableHeight;
+    RecordingPaper m_paper;
     int m_orientation = 1;
     int m_printCount = 1;
     int m_x = 0;

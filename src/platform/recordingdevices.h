@@ -24,7 +24,7 @@ public:
                 *error = failOpenReason;
             return nullptr;
         }
-        auto canvas = std::make_unique<Handle>(this, name);
+        auto canvas = std::make_unique<Handle>(this, name, paper);
         return canvas;
     }
     std::unique_ptr<PrinterCanvas> openPdf(const QString& path, QString* error) override {
@@ -34,7 +34,7 @@ public:
                 *error = failOpenReason;
             return nullptr;
         }
-        return std::make_unique<Handle>(this, PdfFilePrinterName());
+        return std::make_unique<Handle>(this, PdfFilePrinterName(), paper);
     }
     std::unique_ptr<WorkbookWriter> newWorkbook() override {
         auto workbook = std::make_unique<WorkbookHandle>(this);
@@ -47,6 +47,7 @@ public:
     std::vector<std::shared_ptr<RecordingCanvas>> canvases;
     std::vector<std::shared_ptr<RecordingWorkbook>> workbooks;
     QStringList opened;
+    RecordingPaper paper;  // the paper of the canvases handed out from now on
     bool failOpen = false;
     QString failOpenReason = QStringLiteral("The printer is not available.");
     SaveResult nextSave;
@@ -55,8 +56,8 @@ private:
     // Forwards to a shared recorder that outlives the program's handle.
     class Handle final : public PrinterCanvas {
     public:
-        Handle(RecordingDevices* owner, const QString& name)
-            : m_canvas(std::make_shared<RecordingCanvas>(name)) {
+        Handle(RecordingDevices* owner, const QString& name, const RecordingPaper& paper)
+            : m_canvas(std::make_shared<RecordingCanvas>(name, paper)) {
             owner->canvases.push_back(m_canvas);
         }
         QString deviceName() const override { return m_canvas->deviceName(); }

@@ -6,6 +6,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -134,6 +136,53 @@ QStringList ReportOutput::HeaderLines(const QString& title, int* titleIndex,
     return lines;
 }
 
+std::vector<PrintedHeaderLine> ReportOutput::PrintedHeader(const QString& title) const {
+    int titleIndex = -1;
+    int periodIndex = -1;
+    const QStringList lines = HeaderLines(title, &titleIndex, &periodIndex);
+    std::vector<PrintedHeaderLine> printed;
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool company = i == 0;
+        const bool isTitle = titleIndex >= 0 && i == titleIndex;
+        printed.push_back(PrintedHeaderLine{lines.at(i),
+                                            company   ? 12.0
+                                            : isTitle ? 14.0
+                                                      : 10.0,
+                                            company || isTitle,
+                                            company   ? PrinterBlue
+                                            : isTitle ? PrinterRed
+                                                      : platform::ColourBlack});
+    }
+    return printed;
+}
+
+int PrintCentredLines(platform::PrinterCanvas& p, const std::vector<PrintedHeaderLine>& lines,
+                      bool draw) {
+    constexpr double SmallestSize = 4;
+    const int width = p.printableWidth();
+    int height = 0;
+    p.setFontName(QStringLiteral("Arial"));
+    for (const PrintedHeaderLine& line : lines) {
+        p.setBold(line.Bold);
+        double size = line.Size;
+        p.setFontSize(size);
+        while (p.textWidth(line.Text) > width && size > SmallestSize) {
+            size = std::max(SmallestSize, size * width / p.textWidth(line.Text) - 0.25);
+            p.setFontSize(size);
+        }
+        height += p.textHeight();
+        if (!draw)
+            continue;
+        p.setColour(line.Colour);
+        p.setCurrentX(std::max(0, width / 2 - p.textWidth(line.Text) / 2));
+        p.print(line.Text);
+        p.endLine();
+    }
+    p.setBold(false);
+    p.setColour(platform::ColourBlack);
+    return height;
+}
+
 int ReportOutput::ReportHeader(const QString& title, const QString& span) {
     int titleIndex = -1;
     int periodIndex = -1;
@@ -144,22 +193,9 @@ int ReportOutput::ReportHeader(const QString& title, const QString& span) {
     const bool toWorksheet = ExcelOutput || (m_state.settings.XMPrintToFile != 0 && ExcelRunning());
 
     if (toPrinter && (m_printer || PrinterSetUp())) {
-        platform::PrinterCanvas& p = *m_printer;
-        p.setFontName(QStringLiteral("Arial"));
-        for (int i = 0; i < lines.size(); ++i) {
-            const bool company = i == 0;
-            const bool isTitle = titleIndex >= 0 && i == titleIndex;
-            p.setBold(company || isTitle);
-            p.setFontSize(company ? 12 : isTitle ? 14 : 10);
-            p.setColour(company ? PrinterBlue : isTitle ? PrinterRed : platform::ColourBlack);
-            CentreOnPrinter(lines.at(i));
-            p.print(lines.at(i));
-            p.endLine();
-            ++printed;
-        }
-        p.setBold(false);
-        p.setColour(platform::ColourBlack);
-        p.setFontSize(10);
+        PrintCentredLines(*m_printer, PrintedHeader(title));
+        printed = int(lines.size());
+        m_printer->setFontSize(10);
     }
 
     if (toWorksheet && m_workbook) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -30,6 +31,21 @@ constexpr int WorksheetBlue = 0x0000FF;
 inline QString ClientWorkbookCompanyName() {
     return QStringLiteral("Hartwells Butchery Foodstuffs South Island FS01 FV 100281");
 }
+
+// One line of a printed report header: centred on the page in its own size, weight and colour.
+struct PrintedHeaderLine {
+    QString Text;
+    double Size = 10;
+    bool Bold = false;
+    int Colour = platform::ColourBlack;
+};
+
+// Prints the lines centred on the printable width, each in its own font, from the current
+// position down; a line wider than the paper is printed in a smaller size that fits. With
+// `draw` false nothing is printed and only the height is measured. Returns the height in twips.
+// The printer is left at the line under the last one, in the body colour.
+int PrintCentredLines(platform::PrinterCanvas& p, const std::vector<PrintedHeaderLine>& lines,
+                      bool draw = true);
 
 // An Excel statement run prints no customer blocks and no listing on paper: it turns
 // `PrintCardName` off and `XMPrintToPrinter` to 0 while it lives, and puts the user's values
@@ -98,6 +114,9 @@ public:
     // the text file. Returns the number of printed lines (0 when nothing went to the printer
     // or the printer choice was cancelled).
     int ReportHeader(const QString& title, const QString& span);
+    // The header lines ReportHeader prints, in their printed fonts, for reports that print
+    // the header again on every page.
+    std::vector<PrintedHeaderLine> PrintedHeader(const QString& title) const;
 
     // Opens a new workbook, "L" for a landscape worksheet. False (the user is told) when that
     // fails.

@@ -7,6 +7,7 @@
 #include "statements/outputengine.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using qm::InvoiceListing;
 using qm::ListingAmounts;
@@ -272,17 +273,22 @@ TEST_F(ListingTest, PrintedSummaryPutsEachColumnAtItsPosition) {
     ASSERT_NE(fileName, nullptr);
     EXPECT_EQ(fileName->fontSize, 11);
 
+    // Where everything fits, the text columns start at their tab columns and the amounts
+    // stand right-aligned under their headings, which start at their tab columns when they
+    // are wider than the amounts.
     const ListingColumns& c = listing.Columns;
     const std::pair<const char*, int> headings[] = {
         {"Date", c.Date},    {"Inv No", c.InvoiceNumber}, {"Order No", c.Code},
         {"Comment", c.Name}, {"Weight", c.Weight},        {"Sale Amount", c.SaleAmount},
         {"GST", c.Gst},      {"Total Amount", c.Total}};
+    std::map<int, int> rightEdgeOfHeading;
     for (const auto& [text, column] : headings) {
         const auto* piece = paper.find(QString::fromLatin1(text));
         ASSERT_NE(piece, nullptr) << text;
-        EXPECT_EQ(paper.columnOf(*piece), column) << text;
+        if (QByteArray(text) != "GST")
+            EXPECT_EQ(paper.columnOf(*piece), column) << text;
+        rightEdgeOfHeading[column] = piece->x + paper.textWidth(piece->text);
     }
-
     const auto* customer = paper.find(QStringLiteral("Customer:  Shop A   1001"));
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(paper.columnOf(*customer), 5);
@@ -291,13 +297,19 @@ TEST_F(ListingTest, PrintedSummaryPutsEachColumnAtItsPosition) {
     const auto* number = paper.find(QStringLiteral("101"));
     ASSERT_NE(number, nullptr);
     QStringList line;
+    std::vector<int> rightEdges;
     for (const auto& t : paper.texts)
-        if (t.page == number->page && t.y == number->y)
+        if (t.page == number->page && t.y == number->y) {
             line << t.text;
-    EXPECT_EQ(line,
-              (QStringList{"03/11/2026", "101", "5501", "Weekly order",
-                           qm::ListingMoneyText(M("4.35")), qm::ListingMoneyText(M("44.5")),
-                           qm::ListingMoneyText(M("6.68")), qm::ListingMoneyText(M("51.18"))}));
+            rightEdges.push_back(t.x + paper.textWidth(t.text));
+        }
+    EXPECT_EQ(line, (QStringList{"03/11/2026", "101", "5501", "Weekly order", "4.35", "44.50",
+                                 "6.68", "51.18"}));
+    ASSERT_EQ(rightEdges.size(), 8u);
+    EXPECT_EQ(rightEdges[4], rightEdgeOfHeading[c.Weight]);
+    EXPECT_EQ(rightEdges[5], rightEdgeOfHeading[c.SaleAmount]);
+    EXPECT_EQ(rightEdges[6], rightEdgeOfHeading[c.Gst]);
+    EXPECT_EQ(rightEdges[7], rightEdgeOfHeading[c.Total]);
     EXPECT_TRUE(qm::ListingMoneyText(M("44.5")).endsWith(QStringLiteral("44.50")));
 
     // Rules above the customer and grand totals, over the amount columns.
@@ -306,7 +318,8 @@ TEST_F(ListingTest, PrintedSummaryPutsEachColumnAtItsPosition) {
     EXPECT_EQ(paper.columnOf(*grand), c.Name);
     bool ruleAboveGrand = false;
     for (const auto& rule : paper.lines)
-        if (rule.y1 == grand->y && rule.x1 == paper.columnX(c.Weight))
+        if (rule.y1 == grand->y && rule.x1 == paper.columnX(c.Weight) &&
+            rule.x2 == rightEdgeOfHeading[c.Total])
             ruleAboveGrand = true;
     EXPECT_TRUE(ruleAboveGrand);
     EXPECT_EQ(paper.lines.size(), 3u);  // two customers' totals and the grand totals
@@ -325,9 +338,16 @@ TEST_F(ListingTest, FullPageStartsANewPageWithColumnHeadings) {
         listing.AddLine(QStringLiteral("BEEF01"), QStringLiteral("Beef Mince"),
                         Amounts("1", "10.00", "11.50"));
     listing.EndInvoice();
+    listing.EndCustomer();
+    // Nothing is printed before the listing ends.
+    EXPECT_FALSE(canvas().hasOutput());
+    listing.EndListing(1);
     RecordingCanvas& paper = canvas();
     EXPECT_GE(paper.pageNumber(), 2);
     EXPECT_TRUE(paper.textsOfPage(2).contains(QStringLiteral("Item Code")));
+    EXPECT_TRUE(paper.textsOfPage(2).contains(QStringLiteral("Kowhai Valley Foods Ltd")));
+    EXPECT_TRUE(
+        paper.textsOfPage(2).contains(QStringLiteral("Page 2 of %1").arg(paper.pageNumber())));
     int linesOnPageOne = 0;
     for (const auto& t : paper.texts)
         if (t.page == 1 && t.text == QStringLiteral("BEEF01"))
