@@ -221,6 +221,13 @@ void InvoiceListing::EndCustomer() {
 void InvoiceListing::EndListing(int invoiceCount) {
     ListingAmounts grand = m_grand;
     grand.Gst = grand.Total - grand.Amount;
+    // On paper the grand totals never stand alone on the last page: the last sale or invoice
+    // line and the totals under it go with them.
+    for (auto row = m_printedRows.rbegin(); row != m_printedRows.rend(); ++row) {
+        row->KeepWithNext = true;
+        if (row->RowKind == ListingRow::Kind::Amounts && !row->Cells[0].isEmpty())
+            break;
+    }
     AmountsLine(QString(), QString(), QString(), QStringLiteral("Grand Totals"), grand, true, true);
     const QString count = QString::number(invoiceCount);
     if (toPrinter()) {

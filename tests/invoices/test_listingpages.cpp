@@ -5,6 +5,8 @@
 
 #include "invoices/listing.h"
 
+#include "listingfixture.h"
+
 #include "fakes/fakeprinters.h"
 #include "fakes/fakeui.h"
 #include "loaders/datastate.h"
@@ -58,10 +60,14 @@ int HeightOf(const RecordingCanvas::Text& t) {
 
 // The value of a printed amount ("1,234.50"), or nothing for other text.
 std::optional<Money> AmountOf(const QString& text) {
-    static const QRegularExpression amount(QStringLiteral(R"(^-?[\d,]*\.\d\d$)"));
+    static const QRegularExpression amount(QStringLiteral(R"(^\(?[\d,]*\.\d\d\)?$)"));
     if (!amount.match(text).hasMatch())
         return std::nullopt;
-    return Money::parse(QString(text).remove(QLatin1Char(',')));
+    const std::optional<Money> value =
+        Money::parse(QString(text).remove(QRegularExpression(QStringLiteral("[,()]"))));
+    if (value && text.startsWith(QLatin1Char('(')))
+        return -*value;
+    return value;
 }
 
 class ListingPagesTest : public ::testing::TestWithParam<PageCase> {
@@ -93,60 +99,10 @@ protected:
         });
     }
 
-    // Customers of one to nine invoices of one to six lines each, amounts of every size.
     void writeListing() {
         const PageCase& c = GetParam();
         ASSERT_TRUE(listing.OpenListing(QStringLiteral("INV_TEST_20260320T100000.XML")));
-        int invoice = 0;
-        for (int customer = 0; invoice < c.invoices; ++customer) {
-            qm::CardRow card;
-            card.Name = QStringLiteral("Kauri Fresh Store %1").arg(customer + 1);
-            card.CardIdentification = QStringLiteral("CUS%1").arg(customer + 100);
-            if (c.longTexts) {
-                card.AddressLines[1][1] = QStringLiteral(
-                                              "Unit %1, The Long Industrial Estate "
-                                              "Building Number Seventeen")
-                                              .arg(customer);
-                card.AddressLines[1][2] = QStringLiteral(
-                    "Corner of Great South Road and "
-                    "Te Rapa Road, Frankton Junction");
-                card.AddressLines[1][3] = QStringLiteral("Hamilton North Industrial Zone 3200");
-            }
-            const int count = std::min(1 + customer % 9, c.invoices - invoice);
-            for (int i = 0; i < count; ++i, ++invoice) {
-                listing.StartInvoice(
-                    QStringLiteral("%1/02/2026").arg(1 + invoice % 28, 2, 10, QLatin1Char('0')),
-                    QStringLiteral("%1").arg(20000 + invoice, 8, 10, QLatin1Char('0')),
-                    QStringLiteral("PO%1").arg(700 + invoice),
-                    c.longTexts ? QStringLiteral("Delivered to the back door; please ring the "
-                                                 "bell twice and wait for the night manager")
-                                : QStringLiteral("Weekly order"));
-                if (i == 0)
-                    listing.StartCustomer(card);
-                for (int line = 0; line < 1 + (invoice * 7) % 6; ++line) {
-                    // Whole cents, so that the printed figures add up exactly.
-                    const qint64 cents = ((invoice * 37 + line * 11) % 900 + 3) * 100 + line * 7 +
-                                         (invoice % 5 == 0 ? 9800000 : 0);
-                    ListingAmounts a;
-                    a.Weight = Money::fromRaw((1 + line) * 10000 + (invoice % 3) * 2500);
-                    a.Amount = Money::fromRaw(cents * 100);
-                    a.Total = Money::fromRaw(cents * 115 / 100 * 100);
-                    a.Gst = a.Total - a.Amount;
-                    listing.AddLine(QStringLiteral("ITEM%1").arg(line + 1),
-                                    c.longTexts
-                                        ? QStringLiteral("Premium Free Range Chicken "
-                                                         "Breast Fillets Skin Off %1 kg "
-                                                         "Catering Pack")
-                                              .arg(line + 1)
-                                        : QStringLiteral("Chicken Breast %1 kg").arg(line + 1),
-                                    a);
-                }
-                listing.EndInvoice();
-            }
-            listing.EndCustomer();
-            ++customers;
-        }
-        listing.EndListing(c.invoices);
+        customers = qm::testing::WriteMadeUpListing(listing, c.invoices, c.longTexts);
     }
 
     RecordingCanvas& paper() { return *devices.canvases.back(); }

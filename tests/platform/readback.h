@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace qm::testing {
 
@@ -23,6 +25,56 @@ inline QString RunTool(const QString& program, const QStringList& arguments, boo
     if (!good)
         return QString::fromUtf8(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A word of a PDF page as poppler's pdftotext -bbox gives it, in points from the top left.
+struct PdfWord {
+    int page;  // 1 for the first page
+    double x1, y1, x2, y2;
+    QString text;
+};
+
+struct PdfText {
+    double width = 0, height = 0;  // of the last page, in points
+    int pages = 0;
+    std::vector<PdfWord> words;
+};
+
+// The words of every page of a PDF file; no pages when pdftotext cannot read it.
+inline PdfText ReadPdfWords(const QString& pdf) {
+    PdfText result;
+    bool ok = false;
+    const QString html = RunTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &ok);
+    if (!ok)
+        return result;
+    static const QRegularExpression pageRe(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    static const QRegularExpression wordRe(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    int page = 0;
+    qsizetype pos = 0;
+    while (true) {
+        const auto pageMatch = pageRe.match(html, pos);
+        const qsizetype next = pageMatch.hasMatch() ? pageMatch.capturedStart() : html.size();
+        auto it = wordRe.globalMatch(html.mid(pos, next - pos));
+        while (it.hasNext()) {
+            const auto w = it.next();
+            QString text = w.captured(5);
+            text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+            result.words.push_back(PdfWord{page, w.captured(1).toDouble(), w.captured(2).toDouble(),
+                                           w.captured(3).toDouble(), w.captured(4).toDouble(),
+                                           text});
+        }
+        if (!pageMatch.hasMatch())
+            break;
+        ++page;
+        result.width = pageMatch.captured(1).toDouble();
+        result.height = pageMatch.captured(2).toDouble();
+        pos = pageMatch.capturedEnd();
+    }
+    result.pages = page;
+    return result;
 }
 
 }  // namespace qm::testing

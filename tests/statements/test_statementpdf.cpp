@@ -9,9 +9,10 @@
 
 #include "fakes/fakeprinters.h"
 #include "fakes/fakeui.h"
+#include "fakes/pdfdevices.h"
 #include "loaders/datastate.h"
 #include "loaders/tables.h"
-#include "platform/qtprintercanvas.h"
+#include "platform/readback.h"
 #include "statements/layout.h"
 #include "statements/outputengine.h"
 
@@ -30,27 +31,7 @@ Money M(const char* text) {
     return *Money::parse(QString::fromLatin1(text));
 }
 
-// PDF files on paper of one size.
-class PdfDevices final : public qm::platform::OutputDevices {
-public:
-    explicit PdfDevices(QPageSize::PageSizeId paper) : m_paper(paper) {}
-    const qm::platform::PrinterCatalog& printers() const override { return m_printers; }
-    std::unique_ptr<qm::platform::PrinterCanvas> openPrinter(const QString&,
-                                                             QString* error) override {
-        if (error)
-            *error = QStringLiteral("no printers here");
-        return nullptr;
-    }
-    std::unique_ptr<qm::platform::PrinterCanvas> openPdf(const QString& path,
-                                                         QString* error) override {
-        return qm::platform::QtPrinterCanvas::openPdf(path, error, m_paper);
-    }
-    std::unique_ptr<qm::platform::WorkbookWriter> newWorkbook() override { return nullptr; }
-
-private:
-    qm::testing::FakePrinterCatalog m_printers;
-    QPageSize::PageSizeId m_paper;
-};
+using qm::testing::PdfDevices;
 
 struct Customer {
     qm::CardRow card;
@@ -151,50 +132,11 @@ void PrintGroup(qm::PageWriter& writer, qm::PageWriterState& page, const qm::Set
     writer.GroupTotals();
 }
 
-struct Word {
-    int page;
-    double x1, y1, x2, y2;
-    QString text;
-};
-
-struct PdfText {
-    double width = 0, height = 0;
-    int pages = 0;
-    std::vector<Word> words;
-};
+using Word = qm::testing::PdfWord;
+using qm::testing::PdfText;
 
 PdfText ReadWords(const QString& pdf) {
-    PdfText result;
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return result;
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression pageRe(
-        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
-    static const QRegularExpression wordRe(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    int page = 0;
-    qsizetype pos = 0;
-    while (true) {
-        const auto pageMatch = pageRe.match(html, pos);
-        const qsizetype next = pageMatch.hasMatch() ? pageMatch.capturedStart() : html.size();
-        auto it = wordRe.globalMatch(html.mid(pos, next - pos));
-        while (it.hasNext()) {
-            const auto w = it.next();
-            result.words.push_back(Word{page, w.captured(1).toDouble(), w.captured(2).toDouble(),
-                                        w.captured(3).toDouble(), w.captured(4).toDouble(),
-                                        w.captured(5)});
-        }
-        if (!pageMatch.hasMatch())
-            break;
-        ++page;
-        result.width = pageMatch.captured(1).toDouble();
-        result.height = pageMatch.captured(2).toDouble();
-        pos = pageMatch.capturedEnd();
-    }
-    result.pages = page;
-    return result;
+    return qm::testing::ReadPdfWords(pdf);
 }
 
 struct PdfCase {
