@@ -13,6 +13,7 @@
 #include "loaders/datastate.h"
 #include "loaders/tables.h"
 #include "platform/readback.h"
+#include "platform/recordingdevices.h"
 #include "statements/layout.h"
 #include "statements/outputengine.h"
 
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <map>
 
 using qm::Money;
 
@@ -148,21 +150,8 @@ struct PdfCase {
     int extraLines;
 };
 
-class StatementPdfTest : public ::testing::TestWithParam<PdfCase> {};
-
-}  // namespace
-
-TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
-    const PdfCase c = GetParam();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString name = QStringLiteral("statement-format%1-%2%3.pdf")
-                             .arg(c.format)
-                             .arg(QString::fromLatin1(c.paperName))
-                             .arg(c.discount ? QStringLiteral("-discount") : QString());
-    const QString pdf = dir.filePath(name);
-
-    qm::DataState state;
+// The company, the layout and the statement's addressee and period of a case.
+void SetUpStatement(qm::DataState& state, qm::PageWriterState& page, const PdfCase& c) {
     const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int m = 1; m <= 12; ++m) state.ShortMonthName[m] = QString::fromLatin1(months[m - 1]);
@@ -175,7 +164,6 @@ TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
     state.company.Email = QStringLiteral("accounts@quillmere.example");
     state.company.GSTRegistrationNumber = QStringLiteral("112-334-556");
     state.company.DataFileCountry = QStringLiteral("NZ");
-    state.PdfFileName = pdf;
 
     qm::Settings& s = state.settings;
     s.PTLines = 78;
@@ -198,15 +186,6 @@ TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
     s.UnderLineStyle = QStringLiteral("D");
     s.StatementDateOnly = c.dateOnly;
 
-    qm::testing::FakeUi ui;
-    ui.dialogs.push_back([&pdf](qm::platform::DialogModel& dialog) {
-        QString error;
-        return dialog.applyAnswer(QStringLiteral("PDF ") + pdf, &error) ==
-               qm::platform::DialogOutcome::Accepted;
-    });
-    PdfDevices devices(c.paper);
-    qm::ReportOutput output(state, ui, devices);
-    qm::PageWriterState page;
     page.RemittanceColumn = c.format <= 3;
     page.HeadOfficeName = QStringLiteral("FreshCo Group Head Office");
     page.HeadOfficeAddress = {QStringLiteral("PO Box 7704"), QStringLiteral("Sydenham"),
@@ -216,9 +195,49 @@ TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
     page.PeriodTo = QStringLiteral("31/03/2026");
     page.PeriodToMonth = 3;
     page.GroupDiscountRate = c.discount ? 0.025 : 0.0;
+}
+
+class StatementPdfTest : public ::testing::TestWithParam<PdfCase> {};
+class StatementPaperTest : public ::testing::TestWithParam<PdfCase> {};
+
+const PdfCase Cases[] = {PdfCase{1, QPageSize::A4, "a4", false, false, 0},
+                         PdfCase{1, QPageSize::Letter, "letter", true, false, 0},
+                         PdfCase{2, QPageSize::A4, "a4", true, true, 45},
+                         PdfCase{2, QPageSize::Letter, "letter", false, false, 45},
+                         PdfCase{3, QPageSize::A4, "a4", false, false, 0},
+                         PdfCase{3, QPageSize::Letter, "letter", true, true, 0},
+                         PdfCase{4, QPageSize::A4, "a4", true, false, 0},
+                         PdfCase{4, QPageSize::Letter, "letter", false, true, 40},
+                         PdfCase{5, QPageSize::A4, "a4", false, false, 0},
+                         PdfCase{5, QPageSize::Letter, "letter", true, true, 0}};
+
+}  // namespace
+
+TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
+    const PdfCase c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QStringLiteral("statement-format%1-%2%3.pdf")
+                             .arg(c.format)
+                             .arg(QString::fromLatin1(c.paperName))
+                             .arg(c.discount ? QStringLiteral("-discount") : QString());
+    const QString pdf = dir.filePath(name);
+
+    qm::DataState state;
+    state.PdfFileName = pdf;
+    qm::testing::FakeUi ui;
+    ui.dialogs.push_back([&pdf](qm::platform::DialogModel& dialog) {
+        QString error;
+        return dialog.applyAnswer(QStringLiteral("PDF ") + pdf, &error) ==
+               qm::platform::DialogOutcome::Accepted;
+    });
+    PdfDevices devices(c.paper);
+    qm::ReportOutput output(state, ui, devices);
+    qm::PageWriterState page;
+    SetUpStatement(state, page, c);
     qm::PageWriter writer(state, output, page);
 
-    PrintGroup(writer, page, s, MadeUpGroup(c.extraLines));
+    PrintGroup(writer, page, state.settings, MadeUpGroup(c.extraLines));
     output.EndPrinterDocument();
     ASSERT_TRUE(QFile::exists(pdf)) << ui.shown.size();
 
@@ -281,19 +300,81 @@ TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
         EXPECT_LT(bottom, yOf(QStringLiteral("Remittance")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryFormat, StatementPdfTest,
-    ::testing::Values(PdfCase{1, QPageSize::A4, "a4", false, false, 0},
-                      PdfCase{1, QPageSize::Letter, "letter", true, false, 0},
-                      PdfCase{2, QPageSize::A4, "a4", true, true, 45},
-                      PdfCase{2, QPageSize::Letter, "letter", false, false, 45},
-                      PdfCase{3, QPageSize::A4, "a4", false, false, 0},
-                      PdfCase{3, QPageSize::Letter, "letter", true, true, 0},
-                      PdfCase{4, QPageSize::A4, "a4", true, false, 0},
-                      PdfCase{4, QPageSize::Letter, "letter", false, true, 40},
-                      PdfCase{5, QPageSize::A4, "a4", false, false, 0},
-                      PdfCase{5, QPageSize::Letter, "letter", true, true, 0}),
-    [](const ::testing::TestParamInfo<PdfCase>& info) {
-        return "Format" + std::to_string(info.param.format) + "_" + info.param.paperName +
-               (info.param.discount ? "_discount" : "") + (info.param.dateOnly ? "_dateonly" : "");
+INSTANTIATE_TEST_SUITE_P(EveryFormat, StatementPdfTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<PdfCase>& info) {
+                             return "Format" + std::to_string(info.param.format) + "_" +
+                                    info.param.paperName +
+                                    (info.param.discount ? "_discount" : "") +
+                                    (info.param.dateOnly ? "_dateonly" : "");
+                         });
+
+// The same statements on recording paper of the case's size, each made long enough to run over
+// a page: every piece and rule inside the printable area, every sale line printed once.
+TEST_P(StatementPaperTest, NothingOutsideThePrintableAreaAndNoLineLostAtAPageBreak) {
+    const PdfCase c = GetParam();
+    qm::DataState state;
+    qm::PageWriterState page;
+    SetUpStatement(state, page, c);
+    qm::testing::FakePrinterCatalog printers;
+    printers.names = {QStringLiteral("Office Laser")};
+    printers.defaultName = QStringLiteral("Office Laser");
+    qm::testing::FakeUi ui;
+    ui.dialogs.push_back([](qm::platform::DialogModel& dialog) {
+        QString error;
+        return dialog.applyAnswer(QStringLiteral("Office Laser"), &error) ==
+               qm::platform::DialogOutcome::Accepted;
     });
+    qm::platform::RecordingDevices devices(printers);
+    devices.paper = c.paper == QPageSize::Letter ? qm::platform::RecordingPaper::Letter()
+                                                 : qm::platform::RecordingPaper::A4();
+    qm::ReportOutput output(state, ui, devices);
+    qm::PageWriter writer(state, output, page);
+    const std::vector<Customer> group = MadeUpGroup(std::max(c.extraLines, 70));
+    PrintGroup(writer, page, state.settings, group);
+    output.EndPrinterDocument();
+    ASSERT_EQ(devices.canvases.size(), 1u);
+    const qm::platform::RecordingCanvas& paper = *devices.canvases[0];
+    ASSERT_EQ(paper.orientation(), 1);
+    ASSERT_GT(paper.pageNumber(), 1);
+
+    // The widths of the texts are the real fonts' business (the PDF test above reads them
+    // back); here every piece starts on the sheet and ends above its foot. A piece in a larger
+    // font shares the baseline of its line and may rise above it by its larger ascent.
+    const int width = paper.printableWidth();
+    const int height = paper.printableHeight();
+    for (const auto& t : paper.texts) {
+        const int textHeight = int(t.fontSize * 20.0 * 2288.0 / 2048.0 + 0.5);
+        EXPECT_GE(t.x, 0) << t.text.toStdString();
+        EXPECT_LT(t.x, width) << t.text.toStdString();
+        EXPECT_GE(t.y, -textHeight / 5) << t.text.toStdString() << " on page " << t.page;
+        EXPECT_LE(t.y + textHeight, height) << t.text.toStdString() << " on page " << t.page;
+    }
+    for (const auto& l : paper.lines) {
+        EXPECT_GE(std::min(l.x1, l.x2), 0) << "page " << l.page;
+        EXPECT_LE(std::max(l.x1, l.x2), width) << "page " << l.page;
+        EXPECT_GE(std::min(l.y1, l.y2), 0) << "page " << l.page;
+        EXPECT_LE(std::max(l.y1, l.y2), height) << "page " << l.page;
+    }
+
+    // Every sale once in the date column, whatever page it fell on.
+    const qm::Settings& s = state.settings;
+    const int dateX = int((s.DateTab - 1) * s.BodyFont * 20.0 * 904.0 / 2048.0 + 0.5);
+    std::map<QString, int> printed;
+    for (const auto& t : paper.texts)
+        if (t.x == dateX && t.text.endsWith(QLatin1String("/2026")))
+            ++printed[t.text];
+    std::map<QString, int> expected;
+    for (const Customer& customer : group)
+        for (const qm::StatementSaleRow& sale : customer.sales) ++expected[sale.InvoiceDate];
+    EXPECT_EQ(printed, expected);
+    const QString invoice = group.front().sales.back().InvoiceNumber;
+    EXPECT_NE(paper.find(invoice), nullptr) << invoice.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, StatementPaperTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<PdfCase>& info) {
+                             return "Format" + std::to_string(info.param.format) + "_" +
+                                    info.param.paperName +
+                                    (info.param.discount ? "_discount" : "") +
+                                    (info.param.dateOnly ? "_dateonly" : "");
+                         });
