@@ -84,7 +84,12 @@ protected:
         state.company.FaxNumber = QStringLiteral("07 555 0198");
         state.settings.XMPrintToPrinter = 1;
         state.settings.PrintCardAddress = c.longTexts;
-        output.SelectedGroup = QStringLiteral("Kauri Fresh Markets");
+        // A title too wide for the paper in its own size is printed smaller.
+        output.SelectedGroup = c.longTexts
+                                   ? QStringLiteral(
+                                         "Kauri Fresh Markets Cooperative of the Waikato, the "
+                                         "Bay of Plenty and the King Country")
+                                   : QStringLiteral("Kauri Fresh Markets");
         output.PeriodFrom = QStringLiteral("01/02/2026");
         output.PeriodTo = QStringLiteral("28/02/2026");
         output.Orientation = c.orientation;
@@ -169,7 +174,7 @@ TEST_P(ListingPagesTest, EveryLineFitsThePaperAndEveryFigureIsPrinted) {
         const QStringList texts = p.textsOfPage(page);
         EXPECT_TRUE(texts.contains(QStringLiteral("Kowhai Valley Foods Ltd"))) << page;
         EXPECT_TRUE(
-            texts.contains(QStringLiteral("Electronic Invoices (xml) - Kauri Fresh Markets")))
+            texts.contains(QStringLiteral("Electronic Invoices (xml) - ") + output.SelectedGroup))
             << page;
         EXPECT_TRUE(texts.contains(QStringLiteral("01/02/2026 to 28/02/2026"))) << page;
         EXPECT_TRUE(texts.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages))) << page;
