@@ -3,10 +3,24 @@
 #include "invoices/listing.h"
 #include "loaders/tables.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <algorithm>
+#include <optional>
 
 namespace qm::testing {
+
+// The value of a printed amount: "1,234.50", "(12.00)" for a credit; nothing for other text.
+inline std::optional<Money> PrintedAmount(const QString& text) {
+    static const QRegularExpression amount(QStringLiteral(R"(^\(?[\d,]*\.\d\d\)?$)"));
+    if (!amount.match(text).hasMatch())
+        return std::nullopt;
+    const std::optional<Money> value =
+        Money::parse(QString(text).remove(QRegularExpression(QStringLiteral("[,()]"))));
+    if (value && text.startsWith(QLatin1Char('(')))
+        return -*value;
+    return value;
+}
 
 // Writes a made-up listing after OpenListing: customers of one to nine invoices of one to six
 // lines each, amounts of every size (some over 98,000, a credit now and then), in whole cents

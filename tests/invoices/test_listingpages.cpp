@@ -58,18 +58,6 @@ int HeightOf(const RecordingCanvas::Text& t) {
     return int(t.fontSize * 20.0 * 2288.0 / 2048.0 + 0.5);
 }
 
-// The value of a printed amount ("1,234.50"), or nothing for other text.
-std::optional<Money> AmountOf(const QString& text) {
-    static const QRegularExpression amount(QStringLiteral(R"(^\(?[\d,]*\.\d\d\)?$)"));
-    if (!amount.match(text).hasMatch())
-        return std::nullopt;
-    const std::optional<Money> value =
-        Money::parse(QString(text).remove(QRegularExpression(QStringLiteral("[,()]"))));
-    if (value && text.startsWith(QLatin1Char('(')))
-        return -*value;
-    return value;
-}
-
 class ListingPagesTest : public ::testing::TestWithParam<PageCase> {
 protected:
     ListingPagesTest() {
@@ -207,7 +195,7 @@ TEST_P(ListingPagesTest, EveryLineFitsThePaperAndEveryFigureIsPrinted) {
     for (auto& [at, pieces] : lines) {
         const QString first = pieces.front()->text;
         const auto* last = pieces.back();
-        const std::optional<Money> total = AmountOf(last->text);
+        const std::optional<Money> total = qm::testing::PrintedAmount(last->text);
         QString label;
         for (const auto* piece : pieces)
             if (piece->text.endsWith(QLatin1String(" Totals")))

@@ -33,18 +33,6 @@ struct PdfCase {
 
 class ListingPdfTest : public ::testing::TestWithParam<PdfCase> {};
 
-// The value of a printed amount: "1,234.50", "(12.00)" for a credit; nothing for other text.
-std::optional<Money> AmountOf(const QString& text) {
-    static const QRegularExpression amount(QStringLiteral(R"(^\(?[\d,]*\.\d\d\)?$)"));
-    if (!amount.match(text).hasMatch())
-        return std::nullopt;
-    const std::optional<Money> value =
-        Money::parse(QString(text).remove(QRegularExpression(QStringLiteral("[,()]"))));
-    if (value && text.startsWith(QLatin1Char('(')))
-        return -*value;
-    return value;
-}
-
 }  // namespace
 
 TEST_P(ListingPdfTest, EveryWordOnThePageAndEveryFigureAddsUp) {
@@ -87,13 +75,7 @@ TEST_P(ListingPdfTest, EveryWordOnThePageAndEveryFigureAddsUp) {
     output.EndPrinterDocument();
     ASSERT_TRUE(QFile::exists(pdf));
 
-    const QByteArray keep = qgetenv("QUILLMERE_KEEP_PDF");
-    if (!keep.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(keep));
-        const QString copy = QDir(QString::fromLocal8Bit(keep)).filePath(name);
-        QFile::remove(copy);
-        QFile::copy(pdf, copy);
-    }
+    qm::testing::KeepPdfCopy(pdf, name);
 
     const qm::testing::PdfText text = qm::testing::ReadPdfWords(pdf);
     ASSERT_GT(text.pages, 1) << "pdftotext could not read " << pdf.toStdString();
@@ -133,7 +115,7 @@ TEST_P(ListingPdfTest, EveryWordOnThePageAndEveryFigureAddsUp) {
     Money lineSum, invoiceSum, customerSum;
     std::optional<Money> grand;
     for (const auto& [at, words] : lines) {
-        const std::optional<Money> total = AmountOf(words.back()->text);
+        const std::optional<Money> total = qm::testing::PrintedAmount(words.back()->text);
         if (!total)
             continue;
         QString line;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -25,6 +27,18 @@ inline QString RunTool(const QString& program, const QStringList& arguments, boo
     if (!good)
         return QString::fromUtf8(process.readAllStandardError());
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// With QUILLMERE_KEEP_PDF set to a folder, a copy of the PDF file goes there under `name`, to
+// be looked at after the test.
+inline void KeepPdfCopy(const QString& pdf, const QString& name) {
+    const QByteArray keep = qgetenv("QUILLMERE_KEEP_PDF");
+    if (keep.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(keep));
+    const QString copy = QDir(QString::fromLocal8Bit(keep)).filePath(name);
+    QFile::remove(copy);
+    QFile::copy(pdf, copy);
 }
 
 // A word of a PDF page as poppler's pdftotext -bbox gives it, in points from the top left.

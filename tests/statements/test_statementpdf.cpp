@@ -197,6 +197,11 @@ void SetUpStatement(qm::DataState& state, qm::PageWriterState& page, const PdfCa
     page.GroupDiscountRate = c.discount ? 0.025 : 0.0;
 }
 
+std::string CaseName(const ::testing::TestParamInfo<PdfCase>& info) {
+    return "Format" + std::to_string(info.param.format) + "_" + info.param.paperName +
+           (info.param.discount ? "_discount" : "") + (info.param.dateOnly ? "_dateonly" : "");
+}
+
 class StatementPdfTest : public ::testing::TestWithParam<PdfCase> {};
 class StatementPaperTest : public ::testing::TestWithParam<PdfCase> {};
 
@@ -241,13 +246,7 @@ TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
     output.EndPrinterDocument();
     ASSERT_TRUE(QFile::exists(pdf)) << ui.shown.size();
 
-    const QByteArray keep = qgetenv("QUILLMERE_KEEP_PDF");
-    if (!keep.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(keep));
-        const QString copy = QDir(QString::fromLocal8Bit(keep)).filePath(name);
-        QFile::remove(copy);
-        QFile::copy(pdf, copy);
-    }
+    qm::testing::KeepPdfCopy(pdf, name);
 
     const PdfText text = ReadWords(pdf);
     ASSERT_GT(text.pages, 0) << "pdftotext could not read " << pdf.toStdString();
@@ -300,13 +299,7 @@ TEST_P(StatementPdfTest, EveryPartOfTheStatementFitsTheSheetWithoutOverlaps) {
         EXPECT_LT(bottom, yOf(QStringLiteral("Remittance")));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, StatementPdfTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<PdfCase>& info) {
-                             return "Format" + std::to_string(info.param.format) + "_" +
-                                    info.param.paperName +
-                                    (info.param.discount ? "_discount" : "") +
-                                    (info.param.dateOnly ? "_dateonly" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, StatementPdfTest, ::testing::ValuesIn(Cases), CaseName);
 
 // The same statements on recording paper of the case's size, each made long enough to run over
 // a page: every piece and rule inside the printable area, every sale line printed once.
@@ -371,10 +364,4 @@ TEST_P(StatementPaperTest, NothingOutsideThePrintableAreaAndNoLineLostAtAPageBre
     EXPECT_NE(paper.find(invoice), nullptr) << invoice.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, StatementPaperTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<PdfCase>& info) {
-                             return "Format" + std::to_string(info.param.format) + "_" +
-                                    info.param.paperName +
-                                    (info.param.discount ? "_discount" : "") +
-                                    (info.param.dateOnly ? "_dateonly" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, StatementPaperTest, ::testing::ValuesIn(Cases), CaseName);
