@@ -5,6 +5,7 @@
 // on 127.0.0.1.
 #include "fakes/sampledatafolder.h"
 #include "fakes/smtpserver.h"
+#include "platform/readback.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -13,12 +14,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <map>
 
 namespace {
 
 using qm::testing::SmtpServer;
-
 
 class InvoicesEndToEnd : public qm::testing::SampleDataFolderTest {
 protected:
@@ -163,6 +165,61 @@ TEST_F(InvoicesEndToEnd, DetailListingPrintedIntoAPdfFile) {
     EXPECT_GT(text.count(QLatin1String("Customer Totals")), 1);
     EXPECT_EQ(text.count(QLatin1String("Grand Totals")), 1);
     EXPECT_TRUE(text.contains(QLatin1String("Total Invoices")));
+}
+
+// The detail listing of a document, read back word by word: on the page, and one
+// "Invoice Totals" line per invoice of the document, adding up to the grand totals.
+TEST_F(InvoicesEndToEnd, PrintedListingHasTheTotalsOfEveryInvoiceOfTheDocument) {
+    const QString pdf = dir.filePath(QStringLiteral("kauri-listing.pdf"));
+    const QString before = choices +
+                           QStringLiteral(
+                               "Filter3: Print to Printer; Print to XML\n"
+                               "Message \"Output File\": OK\nSave: ") +
+                           dir.filePath(QStringLiteral("proposed.XML")) +
+                           QStringLiteral("\nFilterReport: Detail; Printer\n");
+    const QString after = QStringLiteral("SelectPrinter: PDF ") + pdf +
+                          QStringLiteral("\nMessage \"XML File Created\": OK\n");
+    const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
+    Result r = command(run, before + after);
+    if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
+        r = command(run, before + QStringLiteral("Message: OK\n") + after);
+    ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
+    const int invoices = int(read(dir.filePath(xmlName)).count("<INVOICE>"));
+    ASSERT_GT(invoices, 10);
+
+    const qm::testing::PdfText text = qm::testing::ReadPdfWords(pdf);
+    ASSERT_GT(text.pages, 1);
+    std::map<std::pair<int, long>, std::map<double, QString>> lines;  // words by x
+    for (const qm::testing::PdfWord& w : text.words) {
+        const double trim = (w.y2 - w.y1) * 0.15;
+        EXPECT_GE(w.x1, 11.5) << w.text.toStdString();
+        EXPECT_GE(w.y1 + trim, 11.5) << w.text.toStdString();
+        EXPECT_LE(w.x2, text.width - 11.5) << w.text.toStdString();
+        EXPECT_LE(w.y2 - trim, text.height - 11.5) << w.text.toStdString();
+        lines[{w.page, std::lround(w.y2 * 2)}][w.x1] = w.text;
+    }
+    // Cents of the last amount of a line: "1,234.50", "(12.00)" for a credit.
+    auto cents = [](const QString& amount) {
+        QString digits = amount;
+        digits.remove(QRegularExpression(QStringLiteral("[,().]")));
+        return (amount.startsWith(QLatin1Char('(')) ? -1 : 1) * digits.toLongLong();
+    };
+    int invoiceTotals = 0;
+    qint64 sum = 0;
+    qint64 grand = -1;
+    for (const auto& [at, byX] : lines) {
+        QStringList words;
+        for (const auto& [x, word] : byX) words << word;
+        const QString line = words.join(u' ');
+        if (line.startsWith(QLatin1String("Invoice Totals "))) {
+            ++invoiceTotals;
+            sum += cents(words.last());
+        } else if (line.startsWith(QLatin1String("Grand Totals "))) {
+            grand = cents(words.last());
+        }
+    }
+    EXPECT_EQ(invoiceTotals, invoices);
+    EXPECT_EQ(sum, grand);
 }
 
 TEST_F(InvoicesEndToEnd, ConfirmedDocumentIsEmailedToTheHeadOffice) {

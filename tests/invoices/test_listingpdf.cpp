@@ -94,7 +94,7 @@ TEST_P(ListingPdfTest, EveryWordOnThePageAndEveryFigureAddsUp) {
 
     // The printed lines: words of a page on one baseline, left to right.
     std::map<std::pair<int, long>, std::vector<const PdfWord*>> lines;
-    for (const PdfWord& w : text.words) lines[{w.page, std::lround(w.y2 * 4)}].push_back(&w);
+    for (const PdfWord& w : text.words) lines[{w.page, std::lround(w.y2 * 2)}].push_back(&w);
     std::map<int, QString> pageTexts;
     for (auto& [at, words] : lines) {
         std::sort(words.begin(), words.end(), [](auto* a, auto* b) { return a->x1 < b->x1; });
