@@ -181,6 +181,7 @@ void InvoiceListing::StartCustomer(const CardRow& card) {
         PrintedRow(ListingRow::Kind::Customer, true);
         m_printedRows.back().Cells[0] =
             address.isEmpty() ? heading : heading + QStringLiteral("   ") + address;
+        m_printedRows.back().Continued = heading + QStringLiteral(" (continued)");
         PrintedRow(ListingRow::Kind::Blank, true);
     }
     if (toSheet()) {
@@ -212,8 +213,10 @@ void InvoiceListing::EndInvoice() {
 void InvoiceListing::EndCustomer() {
     AmountsLine(QString(), QString(), QString(), QStringLiteral("Customer Totals"), m_customer,
                 true);
-    if (toPrinter())
+    if (toPrinter()) {
+        m_printedRows.back().EndsCustomer = true;
         PrintedRow(ListingRow::Kind::Blank, false);
+    }
     if (toSheet())
         ++m_output.ExcelRow;
 }

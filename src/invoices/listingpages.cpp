@@ -235,21 +235,51 @@ std::vector<std::vector<ListingRow>> PaginateListing(platform::PrinterCanvas& p,
     const int headerLines = int(setup.Header.size()) + 3;
     const int capacity = std::max(1, std::min(room / lineHeight, setup.LinesPerPage - headerLines));
 
+    // The heading a new page repeats while a customer's lines go on.
+    std::vector<ListingRow> continued;
+    auto continuedHeading = [&](const ListingRow& customer) {
+        continued.clear();
+        if (customer.Continued.isEmpty())
+            return;
+        SetFont(p, placement.FontSize, true);
+        const QStringList parts =
+            Wrapped(p, customer.Continued, p.printableWidth() - placement.CustomerX);
+        for (const QString& part : parts) {
+            ListingRow row = customer;
+            row.Cells[0] = part;
+            row.KeepWithNext = true;
+            continued.push_back(row);
+        }
+        ListingRow blank;
+        blank.RowKind = ListingRow::Kind::Blank;
+        blank.KeepWithNext = true;
+        continued.push_back(blank);
+    };
+
     std::vector<std::vector<ListingRow>> pages(1);
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::vector<ListingRow>& page = pages.back();
-        if (page.empty() && lines[i].RowKind == ListingRow::Kind::Blank)
+        const ListingRow& line = lines[i];
+        if (pages.back().empty() && line.RowKind == ListingRow::Kind::Blank)
             continue;
         // The row and the rows it is kept with.
         size_t together = i;
         while (together + 1 < lines.size() && lines[together].KeepWithNext) ++together;
         const int needed = std::min(capacity, int(together - i + 1));
-        if (!page.empty() && int(page.size()) + needed > capacity) {
+        if (!pages.back().empty() && int(pages.back().size()) + needed > capacity) {
             pages.emplace_back();
-            if (lines[i].RowKind == ListingRow::Kind::Blank)
+            if (line.RowKind == ListingRow::Kind::Blank)
                 continue;
+            // Room for the repeated heading only when the rows kept together leave it.
+            if (line.RowKind != ListingRow::Kind::Customer &&
+                int(continued.size()) + needed <= capacity)
+                pages.back() = continued;
         }
-        pages.back().push_back(lines[i]);
+        if (line.RowKind == ListingRow::Kind::Customer &&
+            (i == 0 || lines[i - 1].RowKind != ListingRow::Kind::Customer))
+            continuedHeading(line);
+        if (line.EndsCustomer)
+            continued.clear();
+        pages.back().push_back(line);
     }
     return pages;
 }

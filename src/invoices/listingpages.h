@@ -27,6 +27,9 @@ struct ListingRow {
     std::array<QString, ListingColumnCount> Cells;
     bool Rule = false;          // a rule over the amount columns above the line
     bool KeepWithNext = false;  // printed on the same page as the line after it
+    // Customer: the heading a page repeats when it goes on with this customer's lines.
+    QString Continued;
+    bool EndsCustomer = false;  // the customer's lines end here (its totals)
 };
 
 // What every page of the printed listing repeats, and where its columns want to be.
@@ -56,7 +59,8 @@ ListingPlacement PlaceListingColumns(platform::PrinterCanvas& p, const ListingPa
 
 // The rows of each page: a page holds what fits between its header and its footer at the body
 // font's line height, and never more than the set-up's lines a page. Customer headings wider
-// than the paper are wrapped onto further lines; empty lines are dropped at the top of a page;
+// than the paper are wrapped onto further lines; a page that goes on with a customer's lines
+// starts with the customer's Continued heading; empty lines are dropped at the top of a page;
 // rows marked KeepWithNext go on a new page together with the row after them.
 std::vector<std::vector<ListingRow>> PaginateListing(platform::PrinterCanvas& p,
                                                      const ListingPageSetup& setup,

@@ -178,6 +178,16 @@ TEST_P(ListingPagesTest, EveryLineFitsThePaperAndEveryFigureIsPrinted) {
             if (heading == QLatin1String("Total Amount"))
                 totalColumnRight[page] = found->x + WidthOf(*found);
         }
+        // The first line under the headings is a customer's heading: a new customer's, or
+        // the one whose lines the page goes on with.
+        const RecordingCanvas::Text* first = nullptr;
+        for (const auto& t : p.texts)
+            if (t.page == page && t.y > p.find(QStringLiteral("Total Amount"))->y &&
+                !t.text.startsWith(QLatin1String("Page ")) && (!first || t.y < first->y))
+                first = &t;
+        ASSERT_NE(first, nullptr) << page;
+        EXPECT_TRUE(first->bold && first->text.startsWith(QLatin1String("Customer:  ")))
+            << first->text.toStdString() << " first on page " << page;
         std::set<int> rows;
         for (const auto& t : p.texts)
             if (t.page == page && !t.text.startsWith(QLatin1String("Page ")))
