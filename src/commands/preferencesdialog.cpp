@@ -5,6 +5,7 @@
 #include "loaders/customlists.h"
 #include "shell/errors.h"
 #include "shell/leadingnumber.h"
+#include "shell/userstore.h"
 #include "statements/textentrydialog.h"
 
 #include <cmath>
@@ -69,6 +70,10 @@ const QStringList& PreferencesDialog::InvoiceTypeItems() {
 const QStringList& PreferencesDialog::InvoiceStatusItems() {
     static const QStringList items =
         list({"Open Invoices only", "Open and Closed Invoices", "Closed Invoices only"});
+    return items;
+}
+const QStringList& PreferencesDialog::WorkbookLayoutItems() {
+    static const QStringList items = list({"Basic", "Full statement"});
     return items;
 }
 const QStringList& PreferencesDialog::PrefixItems() {
@@ -163,6 +168,7 @@ void PreferencesDialog::show() {
                                                                   : -1;
     c.CmbInvType = s.InvoiceType >= 1 && s.InvoiceType <= 5 ? s.InvoiceType - 1 : -1;
     c.CmbStatus = s.InvoiceStatus >= 1 && s.InvoiceStatus <= 3 ? s.InvoiceStatus - 1 : -1;
+    c.CmbWorkbook = m_state.StatementWorkbookLayout == WorkbookLayout::Full ? 1 : 0;
 
     c.OptLive = s.XMLRunMode == QLatin1String("Live");
     c.OptDetail = s.ReportFormat == QLatin1String("D");
@@ -352,6 +358,15 @@ bool PreferencesDialog::ok() {
     if (c.CmbPrefix >= 0 && c.CmbPrefix <= 2)
         s.EANPrefixField = QStringLiteral("Fld%1").arg(c.CmbPrefix + 1);
 
+    // The statement workbook layout lives in the per-user store, written only when it changes.
+    const WorkbookLayout layout = c.CmbWorkbook == 1   ? WorkbookLayout::Full
+                                  : c.CmbWorkbook == 0 ? WorkbookLayout::Basic
+                                                       : m_state.StatementWorkbookLayout;
+    if (layout != m_state.StatementWorkbookLayout) {
+        m_state.StatementWorkbookLayout = layout;
+        StoreWorkbookLayout(m_state, layout);
+    }
+
     // 19.
     m_result = true;
     return true;
@@ -451,6 +466,7 @@ platform::DialogOutcome PreferencesDialog::applyAnswer(const QString& answer, QS
             {"CmbOutput", &PreferencesControls::CmbOutput, &OutputItems},
             {"CmbInvType", &PreferencesControls::CmbInvType, &InvoiceTypeItems},
             {"CmbStatus", &PreferencesControls::CmbStatus, &InvoiceStatusItems},
+            {"CmbWorkbook", &PreferencesControls::CmbWorkbook, &WorkbookLayoutItems},
             {"CmbPrefix", &PreferencesControls::CmbPrefix, &PrefixItems},
             {"CmbBasePrice", &PreferencesControls::CmbBasePrice, &BasePriceItems},
             {"CmbConvFld", &PreferencesControls::CmbConvFld, &ConversionItems},

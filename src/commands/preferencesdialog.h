@@ -40,6 +40,7 @@ struct PreferencesControls {
     int CmbOutput = -1;
     int CmbInvType = -1;
     int CmbStatus = -1;
+    int CmbWorkbook = -1;  // statement workbook layout: 0 "Basic", 1 "Full statement"
     // Invoice options
     bool OptLive = false;    // otherwise "Test"
     bool OptDetail = false;  // otherwise "Summary"
@@ -102,6 +103,7 @@ public:
     static const QStringList& OutputItems();
     static const QStringList& InvoiceTypeItems();
     static const QStringList& InvoiceStatusItems();
+    static const QStringList& WorkbookLayoutItems();
     static const QStringList& PrefixItems();
     static const QStringList& BasePriceItems();
     static const QStringList& ConversionItems();

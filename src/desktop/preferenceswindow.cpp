@@ -17,6 +17,7 @@ PreferencesWindow::PreferencesWindow(PreferencesDialog& model, QWidget* parent)
     m_ui->CmbOutput->addItems(PreferencesDialog::OutputItems());
     m_ui->CmbInvType->addItems(PreferencesDialog::InvoiceTypeItems());
     m_ui->CmbStatus->addItems(PreferencesDialog::InvoiceStatusItems());
+    m_ui->CmbWorkbook->addItems(PreferencesDialog::WorkbookLayoutItems());
     m_ui->CmbPrefix->addItems(PreferencesDialog::PrefixItems());
     m_ui->CmbBasePrice->addItems(PreferencesDialog::BasePriceItems());
     m_ui->CmbConvFld->addItems(PreferencesDialog::ConversionItems());
@@ -88,6 +89,7 @@ void PreferencesWindow::showControls() {
     u.CmbOutput->setCurrentIndex(c.CmbOutput);
     u.CmbInvType->setCurrentIndex(c.CmbInvType);
     u.CmbStatus->setCurrentIndex(c.CmbStatus);
+    u.CmbWorkbook->setCurrentIndex(c.CmbWorkbook);
     u.OptLive->setChecked(c.OptLive);
     u.OptTest->setChecked(!c.OptLive);
     u.OptDetail->setChecked(c.OptDetail);
@@ -138,6 +140,7 @@ void PreferencesWindow::readControls() {
     c.CmbOutput = u.CmbOutput->currentIndex();
     c.CmbInvType = u.CmbInvType->currentIndex();
     c.CmbStatus = u.CmbStatus->currentIndex();
+    c.CmbWorkbook = u.CmbWorkbook->currentIndex();
     c.OptLive = u.OptLive->isChecked();
     c.OptDetail = u.OptDetail->isChecked();
     c.ChkBlankPO = u.ChkBlankPO->isChecked();

@@ -73,6 +73,8 @@ bool InvoiceListing::OpenListing(const QString& xmlFileName) {
     m_grand = ListingAmounts();
     m_linesOutput = 0;
     m_printedRows.clear();
+    m_headingRow = 0;
+    m_runOnRows.clear();
     m_output.OutputCancelled = false;
     // The listing goes to paper only when the listing's own printer choice says so: the
     // general printer flag (on for every run the main window starts) must not put the heading
@@ -137,9 +139,17 @@ void InvoiceListing::ColumnHeadings() {
                                   QStringLiteral("Total Amount")};
     for (int i = 0; i < headings.size(); ++i) m_pageSetup.Headings[size_t(i)] = headings[i];
     if (toSheet()) {
+        platform::WorkbookWriter& sheet = *m_output.worksheet();
         for (int i = 0; i < headings.size(); ++i) {
             SheetText(i + 1, headings[i]);
-            m_output.worksheet()->setBold(m_output.ExcelRow, i + 1, true);
+            sheet.setBold(m_output.ExcelRow, i + 1, true);
+            sheet.setBottomBorder(m_output.ExcelRow, i + 1, platform::BorderStyle::Thin);
+            if (i + 1 >= ColumnE)
+                sheet.setAlignment(m_output.ExcelRow, i + 1, platform::HAlign::Right);
+        }
+        if (m_headingRow == 0) {
+            m_headingRow = m_output.ExcelRow;
+            m_output.SetUpWorksheet(m_headingRow);
         }
         ++m_output.ExcelRow;
     }
@@ -188,6 +198,7 @@ void InvoiceListing::StartCustomer(const CardRow& card) {
         SheetText(ColumnA,
                   address.isEmpty() ? heading : heading + QStringLiteral("     ") + address);
         m_output.worksheet()->setBold(m_output.ExcelRow, ColumnA, true);
+        m_runOnRows.insert(m_output.ExcelRow);
         ++m_output.ExcelRow;
     }
     ++m_linesOutput;
@@ -240,9 +251,16 @@ void InvoiceListing::EndListing(int invoiceCount) {
     }
     if (toSheet()) {
         SheetText(ColumnD, QStringLiteral("Total Invoices"));
-        m_output.worksheet()->setNumber(m_output.ExcelRow, ColumnE, invoiceCount);
-        m_output.worksheet()->setFontName(m_output.ExcelRow, ColumnE, QStringLiteral("Arial"));
+        platform::WorkbookWriter& sheet = *m_output.worksheet();
+        sheet.setNumber(m_output.ExcelRow, ColumnE, invoiceCount);
+        sheet.setFontName(m_output.ExcelRow, ColumnE, QStringLiteral("Arial"));
+        sheet.setBold(m_output.ExcelRow, ColumnD, true);
+        sheet.setBold(m_output.ExcelRow, ColumnE, true);
         ++m_output.ExcelRow;
+        if (m_headingRow > 0)
+            sheet.fitColumnWidths(m_headingRow + 1, m_output.ExcelRow, [this](int row, int column) {
+                return column == ColumnA && m_runOnRows.count(row) > 0;
+            });
     }
     ++m_linesOutput;
     if (toPrinter()) {
@@ -290,10 +308,15 @@ void InvoiceListing::AmountsLine(const QString& date, const QString& number, con
             SheetText(3, code);
         if (!name.isEmpty())
             SheetText(ColumnD, name);
+        if (rule)
+            sheet.setBold(m_output.ExcelRow, ColumnD, true);
         const Money values[] = {amounts.Weight, amounts.Amount, amounts.Gst, amounts.Total};
         for (int i = 0; i < 4; ++i) {
             sheet.setNumber(m_output.ExcelRow, ColumnE + i, SheetNumber(values[i]));
             sheet.setFontName(m_output.ExcelRow, ColumnE + i, QStringLiteral("Arial"));
+            sheet.setNumberFormat(m_output.ExcelRow, ColumnE + i, WorkbookMoneyFormat());
+            if (rule)
+                sheet.setBold(m_output.ExcelRow, ColumnE + i, true);
         }
         ++m_output.ExcelRow;
     }

@@ -5,6 +5,7 @@
 #include "shell/money.h"
 
 #include <QString>
+#include <set>
 
 namespace qm {
 
@@ -112,6 +113,8 @@ private:
     int m_linesOutput = 0;
     ListingPageSetup m_pageSetup;
     std::vector<ListingRow> m_printedRows;
+    int m_headingRow = 0;        // the worksheet's column headings
+    std::set<int> m_runOnRows;  // worksheet rows whose text runs on across the columns
 };
 
 // An amount as the printed listing shows it: the money format, two places, padded to line up.

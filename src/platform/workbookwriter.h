@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
 
 namespace qm::platform {
 
-enum class CellKind { Empty, Text, Number };
+// A formula cell keeps its text without the leading "=" and the value it evaluates to, so a
+// reader that does not calculate still sees the figure.
+enum class CellKind { Empty, Text, Number, Formula };
+enum class PaperSize { Default, A4, Letter };
 enum class HAlign { General, Left, Centre, Right };
 enum class BorderStyle { None, Thin, Double };
 
@@ -34,9 +40,20 @@ struct CellStyle {
 
 struct Cell {
     CellKind kind = CellKind::Empty;
-    QString text;
-    double number = 0;
+    QString text;       // the text, or the formula
+    double number = 0;  // the number, or the formula's value
     CellStyle style;
+};
+
+// How the worksheet prints and opens: paper, fitting, rows repeated on every page and the rows
+// kept in view while the rest scrolls.
+struct SheetSetup {
+    QString name;  // empty: the spreadsheet's own ("Sheet1")
+    PaperSize paper = PaperSize::Default;
+    bool fitToPageWidth = false;
+    int repeatFirstRow = 0;  // 0: no repeated rows
+    int repeatLastRow = 0;
+    int frozenRows = 0;  // rows above the scrolling part
 };
 
 // Where a save went wrong.
@@ -82,6 +99,18 @@ public:
         c.number = value;
         c.text.clear();
     }
+    // A formula ("SUM(E5:E9)", no leading "=") with the value it evaluates to.
+    void setFormula(int row, int column, const QString& formula, double value) {
+        Cell& c = cell(row, column);
+        c.kind = CellKind::Formula;
+        c.text = formula;
+        c.number = value;
+    }
+    // A real date: the spreadsheet's day number, shown in the given date format.
+    void setDate(int row, int column, const QDate& date, const QString& format) {
+        setNumber(row, column, double(DaySerial(date)));
+        cell(row, column).style.numberFormat = format;
+    }
 
     // Properties of one cell; a cell that gets only properties stays blank but keeps them
     // (a border under an empty cell is drawn).
@@ -123,6 +152,16 @@ public:
     }
     void setColumnWidth(int column, double width) { m_columnWidths[column] = width; }
     void setLandscape(bool landscape) { m_landscape = landscape; }
+    // The worksheet's name, made acceptable to spreadsheet programs (SafeSheetName).
+    void setSheetName(const QString& name) { m_setup.name = SafeSheetName(name); }
+    void setPaper(PaperSize paper) { m_setup.paper = paper; }
+    void setFitToPageWidth(bool fit) { m_setup.fitToPageWidth = fit; }
+    void setRepeatedRows(int firstRow, int lastRow) {
+        m_setup.repeatFirstRow = firstRow;
+        m_setup.repeatLastRow = lastRow;
+    }
+    // Keeps the rows above `row` in view while the rest scrolls.
+    void freezeRowsAbove(int row) { m_setup.frozenRows = row > 1 ? row - 1 : 0; }
     // The cell that is selected when the workbook is opened.
     void select(int row, int column) { m_selected = {row, column}; }
 
@@ -140,7 +179,55 @@ public:
     const std::vector<Merge>& merges() const { return m_merges; }
     const std::map<int, double>& columnWidths() const { return m_columnWidths; }
     bool landscape() const { return m_landscape; }
+    const SheetSetup& setup() const { return m_setup; }
     std::pair<int, int> selected() const { return m_selected; }
+
+    // Widens the columns to the longest value shown in rows fromRow..toRow (the text, or the
+    // number as its format shows it); a column keeps its width when that is wider already.
+    // Cells inside merged ranges and cells `skip` names (a text that may run on into empty
+    // neighbours) do not count.
+    template <typename Skip>
+    void fitColumnWidths(int fromRow, int toRow, Skip skip) {
+        std::map<int, double> widths;
+        for (const auto& [position, c] : m_cells) {
+            const auto [row, column] = position;
+            if (row < fromRow || row > toRow || c.kind == CellKind::Empty || skip(row, column))
+                continue;
+            bool merged = false;
+            for (const Merge& m : m_merges)
+                merged = merged || (m.row == row && column >= m.firstColumn &&
+                                    column <= m.lastColumn);
+            if (merged)
+                continue;
+            const double chars = double(ShownText(c).size()) * (c.style.bold ? 1.1 : 1.0) + 2;
+            widths[column] = std::max(widths[column], chars);
+        }
+        for (const auto& [column, width] : widths)
+            if (width > m_columnWidths[column])
+                m_columnWidths[column] = width;
+    }
+    // About what a cell shows: its text, or its number in the cell's number format (money
+    // formats with thousands separators and two places, date formats as ten characters).
+    static QString ShownText(const Cell& c) {
+        if (c.kind == CellKind::Text)
+            return c.text;
+        const QString& format = c.style.numberFormat;
+        if (format.contains(QLatin1String("yy")))
+            return QStringLiteral("00/00/0000");
+        if (format.contains(QLatin1String("0.00"))) {
+            QString digits = QString::number(std::abs(c.number), 'f', 2);
+            for (qsizetype at = digits.indexOf(u'.') - 3; at > 0; at -= 3)
+                digits.insert(at, u',');
+            if (format.contains(u'$'))
+                digits.prepend(u'$');
+            if (c.number < 0)
+                digits.prepend(u'-');
+            if (format.contains(u'%'))
+                return QString::number(c.number * 100, 'f', 2) + u'%';
+            return digits;
+        }
+        return QString::number(c.number, 'g', 15);
+    }
 
     // Column letters to number and back: "A" 1, "Z" 26, "AA" 27. Anything not a letter gives 0.
     static int ColumnNumber(const QString& letters) {
@@ -163,6 +250,25 @@ public:
         return letters;
     }
 
+    // The day number of a date as spreadsheets count them (1900 date system: 1 January 1900
+    // is 1, 1 March 1900 is 61).
+    static qint64 DaySerial(const QDate& date) {
+        return QDate(1899, 12, 30).daysTo(date);
+    }
+    // A sheet name spreadsheet programs accept: the characters []:*?/\ become "-", leading
+    // and trailing apostrophes and blanks go, at most 31 characters; "Sheet1" when nothing is
+    // left.
+    static QString SafeSheetName(const QString& name) {
+        QString safe;
+        for (const QChar ch : name)
+            safe += QStringLiteral("[]:*?/\\").contains(ch) || ch < QChar(0x20) ? QChar(u'-') : ch;
+        while (!safe.isEmpty() && (safe.front() == u'\'' || safe.front() == u' '))
+            safe.remove(0, 1);
+        safe.truncate(31);
+        while (!safe.isEmpty() && (safe.back() == u'\'' || safe.back() == u' ')) safe.chop(1);
+        return safe.isEmpty() ? QStringLiteral("Sheet1") : safe;
+    }
+
 protected:
     Cell& cell(int row, int column) { return m_cells[{row, column}]; }
 
@@ -171,6 +277,7 @@ private:
     std::vector<Merge> m_merges;
     std::map<int, double> m_columnWidths;
     bool m_landscape = false;
+    SheetSetup m_setup;
     std::pair<int, int> m_selected{1, 1};
 };
 

@@ -125,11 +125,29 @@ SaveResult XlsxWorkbook::save(const QString& path) {
         result.description = QStringLiteral("The workbook could not be started.");
         return result;
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    const SheetSetup& page = setup();
+    const QByteArray sheetName = page.name.toUtf8();
+    lxw_worksheet* sheet =
+        workbook_add_worksheet(workbook, page.name.isEmpty() ? nullptr : sheetName.constData());
+    if (!sheet) {
+        workbook_close(workbook);
+        result.failure = SaveFailure::Other;
+        result.description = QStringLiteral("The worksheet name \"%1\" was refused.").arg(page.name);
+        return result;
+    }
     Formats formats(workbook);
 
     if (landscape())
         worksheet_set_landscape(sheet);
+    if (page.paper != PaperSize::Default)
+        worksheet_set_paper(sheet, page.paper == PaperSize::A4 ? 9 : 1);
+    if (page.fitToPageWidth)
+        worksheet_fit_to_pages(sheet, 1, 0);
+    if (page.repeatFirstRow >= 1 && page.repeatLastRow >= page.repeatFirstRow)
+        worksheet_repeat_rows(sheet, lxw_row_t(page.repeatFirstRow - 1),
+                              lxw_row_t(page.repeatLastRow - 1));
+    if (page.frozenRows > 0)
+        worksheet_freeze_panes(sheet, lxw_row_t(page.frozenRows), 0);
     for (const auto& [column, width] : columnWidths())
         worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
 
@@ -160,6 +178,11 @@ SaveResult XlsxWorkbook::save(const QString& path) {
                 break;
             case CellKind::Number:
                 worksheet_write_number(sheet, r, c, cell.number, format);
+                break;
+            case CellKind::Formula:
+                worksheet_write_formula_num(sheet, r, c,
+                                            (QStringLiteral("=") + cell.text).toUtf8().constData(),
+                                            format, cell.number);
                 break;
             case CellKind::Empty:
                 // A blank cell is only kept when it has a look of its own (a border, a fill).

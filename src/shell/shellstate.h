@@ -8,6 +8,9 @@
 
 namespace qm {
 
+// The layouts of the statement workbook: the plain list of invoices, or the whole statement.
+enum class WorkbookLayout { Basic, Full };
+
 // The program-wide foundation of one program run: the settings file's record and connection
 // keys, the folders, the month tables and the output state. The layers above add the company
 // file, then the loaded tables, each deriving from the one below, so every function takes the
@@ -21,6 +24,9 @@ struct ShellState {
     // Per-user settings store (window position, mail transport, date-format choice).
     // Empty: the platform's own per-user store; otherwise an INI file at this path.
     QString UserStorePath;
+    // The statement workbook's layout, read from the per-user store at start-up and stored
+    // there by Preferences.
+    WorkbookLayout StatementWorkbookLayout = WorkbookLayout::Basic;
 
     std::array<QString, 13> ShortMonthName;  // 1..12
     std::array<QString, 13> LongMonthName;   // 1..12

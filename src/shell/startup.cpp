@@ -198,6 +198,7 @@ void RunStartup(ShellState& state, platform::Ui& ui, const StartupEnvironment& e
     });
 
     Absorb([&] { RepairSettings(state); });
+    Absorb([&] { state.StatementWorkbookLayout = LoadWorkbookLayout(state); });
 
     state.ExcelVersion = 2003;
 }

@@ -17,4 +17,26 @@ std::unique_ptr<QSettings> OpenUserStore(const ShellState& state) {
     return OpenUserStore(state.UserStorePath);
 }
 
+namespace {
+const QString WorkbookLayoutKey = QStringLiteral("Statements/WorkbookLayout");
+}
+
+WorkbookLayout LoadWorkbookLayout(QSettings& store) {
+    const QString value = store.value(WorkbookLayoutKey).toString().trimmed();
+    return value.compare(QLatin1String("Full"), Qt::CaseInsensitive) == 0 ? WorkbookLayout::Full
+                                                                           : WorkbookLayout::Basic;
+}
+
+WorkbookLayout LoadWorkbookLayout(const ShellState& state) {
+    return LoadWorkbookLayout(*OpenUserStore(state));
+}
+
+bool StoreWorkbookLayout(const ShellState& state, WorkbookLayout layout) {
+    auto store = OpenUserStore(state);
+    store->setValue(WorkbookLayoutKey, layout == WorkbookLayout::Full ? QStringLiteral("Full")
+                                                                      : QStringLiteral("Basic"));
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
 }  // namespace qm

@@ -21,4 +21,12 @@ inline QString UserStoreFileName() {
 std::unique_ptr<QSettings> OpenUserStore(const QString& storePath);
 std::unique_ptr<QSettings> OpenUserStore(const ShellState& state);
 
+// The statement workbook layout kept as [Statements] WorkbookLayout = Basic or Full; anything
+// else, or nothing, reads as Basic.
+enum class WorkbookLayout;
+WorkbookLayout LoadWorkbookLayout(QSettings& store);
+WorkbookLayout LoadWorkbookLayout(const ShellState& state);
+// Stores the layout; true when the store took it.
+bool StoreWorkbookLayout(const ShellState& state, WorkbookLayout layout);
+
 }  // namespace qm

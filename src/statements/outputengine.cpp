@@ -298,8 +298,10 @@ void ReportOutput::StartStatementWorksheet(const QString& fileName) {
     sheet.setAlignment(ExcelRow, 3, HAlign::Right);
     for (int column = 1; column <= 3; ++column)
         sheet.setBottomBorder(ExcelRow, column, platform::BorderStyle::Thin);
+    m_headingRow = ExcelRow;
+    SetUpWorksheet(ExcelRow);
     ++ExcelRow;
-    sheet.setNumberFormat(ExcelRow, 3, QStringLiteral("#,###,###.##"));
+    sheet.setNumberFormat(ExcelRow, 3, WorkbookMoneyFormat());
 }
 
 void ReportOutput::StatementWorksheetLine(const QString& invoiceDate, const QString& invoiceNumber,
@@ -312,7 +314,7 @@ void ReportOutput::StatementWorksheetLine(const QString& invoiceDate, const QStr
     sheet.setTextKept(ExcelRow, 1, invoiceDate);
     sheet.setTextKept(ExcelRow, 2, invoiceNumber);
     sheet.setNumber(ExcelRow, 3, AmountValue(amount));
-    sheet.setNumberFormat(ExcelRow, 3, QStringLiteral("#,###,###.##"));
+    sheet.setNumberFormat(ExcelRow, 3, WorkbookMoneyFormat());
     ++ExcelRow;
 }
 
@@ -322,9 +324,61 @@ void ReportOutput::StatementWorksheetTotal(Money total) {
     WorkbookWriter& sheet = *m_workbook;
     ++ExcelRow;
     sheet.setBottomBorder(ExcelRow - 1, 3, platform::BorderStyle::Thin);
-    sheet.setNumberFormat(ExcelRow, 3, QStringLiteral("$#,###,###.##"));
+    sheet.setNumberFormat(ExcelRow, 3, QStringLiteral("$#,##0.00;-$#,##0.00"));
     sheet.setNumber(ExcelRow, 3, AmountValue(total));
+    sheet.setBold(ExcelRow, 3, true);
+    sheet.setTopBorder(ExcelRow, 3, platform::BorderStyle::Thin);
     sheet.setBottomBorder(ExcelRow, 3, platform::BorderStyle::Double);
+    if (m_headingRow > 0)
+        sheet.fitColumnWidths(m_headingRow + 1, ExcelRow, [](int, int) { return false; });
+}
+
+void ReportOutput::SetUpWorksheet(int headingRow) {
+    if (!m_workbook)
+        return;
+    WorkbookWriter& sheet = *m_workbook;
+    sheet.setSheetName(WorksheetName());
+    sheet.setPaper(m_state.DateOrder == QLatin1String("MDY") ? platform::PaperSize::Letter
+                                                             : platform::PaperSize::A4);
+    sheet.setFitToPageWidth(true);
+    sheet.setRepeatedRows(headingRow, headingRow);
+    sheet.freezeRowsAbove(headingRow + 1);
+}
+
+QString ReportOutput::WorksheetName() const {
+    // The period's end keeps its place; a long group name gives way.
+    QString period = PeriodTo;
+    period.replace(u'/', u'-');
+    const QString group = SelectedGroup.trimmed();
+    if (period.isEmpty())
+        return WorkbookWriter::SafeSheetName(group);
+    if (group.isEmpty())
+        return WorkbookWriter::SafeSheetName(period);
+    return WorkbookWriter::SafeSheetName(group.left(std::max<qsizetype>(1, 30 - period.size())) +
+                                         u' ' + period);
+}
+
+QString ReportOutput::WorkbookDateFormat() const {
+    return m_state.DateOrder == QLatin1String("MDY") ? QStringLiteral("mm/dd/yyyy")
+                                                     : QStringLiteral("dd/mm/yyyy");
+}
+
+QDate ReportOutput::CompanyDate(const QString& text) const {
+    const bool monthFirst = m_state.DateOrder == QLatin1String("MDY");
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() == 10)
+        return QDate::fromString(trimmed, monthFirst ? QStringLiteral("MM/dd/yyyy")
+                                                     : QStringLiteral("dd/MM/yyyy"));
+    if (trimmed.size() == 8) {
+        // Two-digit years: 81..99 are the 1900s, the rest the 2000s.
+        const QDate date = QDate::fromString(
+            trimmed, monthFirst ? QStringLiteral("MM/dd/yy") : QStringLiteral("dd/MM/yy"));
+        if (!date.isValid())
+            return date;
+        const int yy = date.year() % 100;
+        return QDate(yy > 80 ? 1900 + yy : 2000 + yy, date.month(), date.day());
+    }
+    return {};
 }
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include "shell/outputfiles.h"
 #include "shell/settings.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -25,6 +26,11 @@ class Ui;
 constexpr int PrinterBlue = 0x000080;
 constexpr int PrinterRed = 0x800000;
 constexpr int WorksheetBlue = 0x0000FF;
+
+// How the workbooks show money: two places, thousands grouped, a minus sign for credits.
+inline QString WorkbookMoneyFormat() {
+    return QStringLiteral("#,##0.00;-#,##0.00");
+}
 
 // The company name on the statement workbook of the one client whose workbooks carry its
 // supplier number.
@@ -134,6 +140,18 @@ public:
                                 Money amount);
     void StatementWorksheetTotal(Money total);
 
+    // Worksheet set-up shared by the run's workbooks: named after the group and the period's
+    // end, paper by the company's date order (Letter for month-first, otherwise A4), fitted to
+    // one page wide, the column headings on `headingRow` repeated on every printed page and
+    // kept in view above the scrolling rows.
+    void SetUpWorksheet(int headingRow);
+    QString WorksheetName() const;
+    // The date format of real date cells in the company's date order.
+    QString WorkbookDateFormat() const;
+    // A date text of the company's date order ("dd/mm/yyyy", "mm/dd/yyyy", or with a
+    // two-digit year); invalid when it is none.
+    QDate CompanyDate(const QString& text) const;
+
     // RunOutputs
     bool PrinterOpen() const override { return m_printer != nullptr; }
     void EndPrinterDocument() override;
@@ -153,6 +171,7 @@ private:
     std::unique_ptr<platform::PrinterCanvas> m_printer;
     std::unique_ptr<platform::WorkbookWriter> m_workbook;
     QString m_pdfFile;
+    int m_headingRow = 0;  // the statement worksheet's column headings
 };
 
 }  // namespace qm

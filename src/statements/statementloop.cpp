@@ -180,11 +180,13 @@ private:
 
 }  // namespace
 
-void BuildStatementKeys(const DataState& state, const StatementSaleTable& sales,
-                        StatementLoopState& loop) {
+namespace {
+
+// The keys of the statement lines: short keys put the lines in date order across customers;
+// brought-forward keys stand for the customers' balances before the period.
+void BuildKeys(const DataState& state, const StatementSaleTable& sales, StatementLoopState& loop,
+               bool printer, bool shortKeys) {
     const Settings& s = state.settings;
-    const bool printer = !loop.ExcelOutput;
-    const bool shortKeys = printer && s.StatementFormat == 2 && !s.PrintCardName;
     loop.SortKeyLength = shortKeys ? StatementShortKeyLength : StatementLongKeyLength;
     // The date key follows the group in short keys and the customer name in long ones; a
     // format 2 statement with customer names has long keys.
@@ -221,6 +223,21 @@ void BuildStatementKeys(const DataState& state, const StatementSaleTable& sales,
         }
     }
     SortTexts(loop.SortKeys, 0, int(loop.SortKeys.size()));
+}
+
+}  // namespace
+
+void BuildStatementKeys(const DataState& state, const StatementSaleTable& sales,
+                        StatementLoopState& loop) {
+    const Settings& s = state.settings;
+    const bool printer = !loop.ExcelOutput;
+    BuildKeys(state, sales, loop, printer,
+              printer && s.StatementFormat == 2 && !s.PrintCardName);
+}
+
+void BuildFullStatementKeys(const DataState& state, const StatementSaleTable& sales,
+                            StatementLoopState& loop) {
+    BuildKeys(state, sales, loop, true, false);
 }
 
 void WriteStatementLines(DataState& state, platform::Ui& ui, platform::Progress& progress,

@@ -84,6 +84,11 @@ std::unique_ptr<StatementPages> MakeStatementPages(DataState& state, ReportOutpu
 void BuildStatementKeys(const DataState& state, const StatementSaleTable& sales,
                         StatementLoopState& loop);
 
+// The keys of a printed statement with customer names (long keys, brought-forward keys as
+// printed output has them), whatever the run's output: the full statement workbook walks them.
+void BuildFullStatementKeys(const DataState& state, const StatementSaleTable& sales,
+                            StatementLoopState& loop);
+
 // Writes the sorted lines: to the statement worksheet of `output` when ExcelOutput is set,
 // otherwise through `pages` with the customer and group breaks, brought-forward lines and page
 // breaks; then the finish (group totals, "No entries to print", or the worksheet's total row).

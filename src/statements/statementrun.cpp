@@ -14,6 +14,7 @@
 #include "shell/outputfiles.h"
 #include "statements/daterangedialog.h"
 #include "statements/daterangemthdialog.h"
+#include "statements/fullstatement.h"
 #include "statements/outputengine.h"
 #include "statements/period.h"
 #include "statements/periodtexts.h"
@@ -82,6 +83,7 @@ void StatementRun::Run(const QString& reportCode) {
         [this] { return Reset(); },
         [this] { return Preferences(); },
         [this, &excelSettings] {
+            m_printCardName = m_state.settings.PrintCardName;
             if (m_state.settings.StatementOutput == QLatin1String("Excel"))
                 excelSettings.emplace(m_state.settings);
             return OutputMode();
@@ -454,6 +456,8 @@ StatementRun::Step StatementRun::ChooseCustomers() {
 
 StatementRun::Step StatementRun::Output() {
     Settings& s = m_state.settings;
+    if (m_loop.ExcelOutput && m_state.StatementWorkbookLayout == WorkbookLayout::Full)
+        return FullStatementOutput();
     BuildStatementKeys(m_state, m_sales, m_loop);
     if (s.StatementOutput == QLatin1String("Printer") && s.StatementFormat == 5)
         ApplyFormat5Tabs(s);
@@ -483,6 +487,28 @@ StatementRun::Step StatementRun::Output() {
         pages = m_pagesFactory(*m_output, m_loop);
     }
     WriteStatementLines(m_state, m_ui, m_progress, *m_output, pages.get(), m_sales, m_loop);
+    return Step::Next;
+}
+
+StatementRun::Step StatementRun::FullStatementOutput() {
+    BuildFullStatementKeys(m_state, m_sales, m_loop);
+    if (!ChooseWorkbookFile(m_state, m_ui, m_clock, m_heading.PeriodTo,
+                            m_state.company.CompanyName))
+        return Step::End;
+    if (!m_output->StartExcel(QStringLiteral("P")))
+        return Step::End;
+    m_output->ExcelRow = 1;
+    m_progress.setCaption(QStringLiteral("Printing Statements ..."));
+    m_progress.setMaximum(int(m_loop.SortKeys.size()));
+    m_progress.show();
+    const FullStatement statement =
+        BuildFullStatement(m_state, m_sales, m_loop, m_heading, m_printCardName);
+    m_progress.setValue(int(m_loop.SortKeys.size()));
+    m_progress.processEvents();
+    if (m_ui.stopRequested())
+        return Step::End;
+    WriteFullStatementWorksheet(*m_output, m_state, statement);
+    m_loop.EntriesOutput = statement.hasLines();
     return Step::Next;
 }
 

@@ -88,6 +88,8 @@ private:
     Step CustomerTotals();
     Step ChooseCustomers();
     Step Output();
+    // The statement workbook in its full layout: the whole statement of the group.
+    Step FullStatementOutput();
 
     DataState& m_state;
     QueryRunner& m_runner;
@@ -110,6 +112,7 @@ private:
     QString m_periodToSql;
     int m_customersOffered = 0;
     bool m_clientFlag = false;
+    bool m_printCardName = false;  // the user's own choice, before an Excel run turns it off
 };
 
 // The lines of a printed page by body font size when the page length is not set: portrait and

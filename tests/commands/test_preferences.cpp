@@ -2,6 +2,11 @@
 #include "commands/preferencesdialog.h"
 #include "fakes/fakequeryrunner.h"
 #include "fakes/fakeui.h"
+#include "shell/userstore.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -199,4 +204,44 @@ TEST_F(PreferencesFixture, CancelAndBadAnswersChangeNothing) {
     EXPECT_FALSE(dialog->result());
     EXPECT_EQ(state.settings.PTLines, before.PTLines);
     EXPECT_EQ(state.settings.GroupBoxText, before.GroupBoxText);
+}
+
+// The statement workbook layout is kept in the per-user store, not in the settings file: it is
+// written when OK changes it, read again at start-up, and Cancel leaves it alone.
+TEST_F(PreferencesFixture, WorkbookLayoutGoesToThePerUserStore) {
+    QTemporaryDir dir;
+    state.UserStorePath = dir.filePath(QStringLiteral("user-settings.ini"));
+    auto dialog = openDialog();
+    EXPECT_EQ(dialog->controls().CmbWorkbook, 0);  // Basic unless chosen
+    ASSERT_EQ(dialog->applyAnswer(QStringLiteral("OK"), nullptr),
+              platform::DialogOutcome::Accepted);
+    EXPECT_FALSE(QFile::exists(state.UserStorePath));  // nothing changed, nothing written
+
+    dialog = openDialog();
+    EXPECT_EQ(dialog->applyAnswer(QStringLiteral("CmbWorkbook=Full statement; OK"), nullptr),
+              platform::DialogOutcome::Accepted);
+    EXPECT_EQ(state.StatementWorkbookLayout, WorkbookLayout::Full);
+    {
+        QSettings store(state.UserStorePath, QSettings::IniFormat);
+        EXPECT_EQ(store.value(QStringLiteral("Statements/WorkbookLayout")).toString(),
+                  QStringLiteral("Full"));
+    }
+    EXPECT_EQ(LoadWorkbookLayout(state), WorkbookLayout::Full);
+    EXPECT_EQ(openDialog()->controls().CmbWorkbook, 1);
+
+    dialog = openDialog();
+    dialog->controls().CmbWorkbook = 0;
+    dialog->cancel();
+    EXPECT_EQ(state.StatementWorkbookLayout, WorkbookLayout::Full);
+    EXPECT_EQ(LoadWorkbookLayout(state), WorkbookLayout::Full);
+
+    dialog = openDialog();
+    ASSERT_EQ(dialog->applyAnswer(QStringLiteral("CmbWorkbook=Basic; OK"), nullptr),
+              platform::DialogOutcome::Accepted);
+    EXPECT_EQ(LoadWorkbookLayout(state), WorkbookLayout::Basic);
+
+    // Anything else in the store reads as the basic layout.
+    QSettings(state.UserStorePath, QSettings::IniFormat)
+        .setValue(QStringLiteral("Statements/WorkbookLayout"), QStringLiteral("Fancy"));
+    EXPECT_EQ(LoadWorkbookLayout(state), WorkbookLayout::Basic);
 }

@@ -110,6 +110,10 @@ print(json.dumps({
   'customerTotals': len([r for r in body if r[3] == 'Customer Totals']),
   'dateFormat': ws.cell(row=heading + 2, column=1).number_format,
   'landscape': ws.page_setup.orientation,
+  'amountFormats': sorted(set(ws.cell(row=heading + 2, column=c).number_format for c in range(5, 9))),
+  'sheet': ws.title,
+  'freeze': ws.freeze_panes,
+  'grandBold': next(r for r in ws.iter_rows(min_row=heading) if r[3].value == 'Grand Totals')[7].font.b,
 }))
 )");
     const QJsonObject book = QJsonDocument::fromJson(program(QStringLiteral("/usr/bin/python3"),
@@ -136,6 +140,12 @@ print(json.dumps({
     EXPECT_EQ(book.value(QStringLiteral("customerTotals")).toInt(), customers);
     EXPECT_EQ(book.value(QStringLiteral("dateFormat")).toString(), QStringLiteral("@"));
     EXPECT_EQ(book.value(QStringLiteral("landscape")).toString(), QStringLiteral("landscape"));
+    EXPECT_EQ(book.value(QStringLiteral("amountFormats")).toArray(),
+              QJsonArray({"#,##0.00;-#,##0.00"}));
+    EXPECT_EQ(book.value(QStringLiteral("sheet")).toString(),
+              QStringLiteral("Kauri Fresh Markets 28-02-2026"));
+    EXPECT_TRUE(book.value(QStringLiteral("grandBold")).toBool());
+    EXPECT_FALSE(book.value(QStringLiteral("freeze")).toString().isEmpty());
 }
 
 TEST_F(InvoicesEndToEnd, DetailListingPrintedIntoAPdfFile) {

@@ -168,7 +168,10 @@ TEST_F(ListingTest, SummaryWorkbookHasOneLinePerInvoiceWithItsSums) {
     EXPECT_DOUBLE_EQ(sheet().at(invoice, 6).number, 44.5);
     EXPECT_DOUBLE_EQ(sheet().at(invoice, 7).number, 6.68);
     EXPECT_DOUBLE_EQ(sheet().at(invoice, 8).number, 51.18);
-    EXPECT_TRUE(sheet().at(invoice, 6).style.numberFormat.isEmpty());
+    for (int column = 5; column <= 8; ++column)
+        EXPECT_EQ(sheet().at(invoice, column).style.numberFormat,
+                  QStringLiteral("#,##0.00;-#,##0.00"))
+            << column;
     EXPECT_EQ(rowOf(2, QStringLiteral("102")), invoice + 1);
 
     // Customer totals under a rule, then the next customer.
@@ -177,6 +180,9 @@ TEST_F(ListingTest, SummaryWorkbookHasOneLinePerInvoiceWithItsSums) {
     EXPECT_DOUBLE_EQ(sheet().at(customerTotals, 6).number, 54.5);
     EXPECT_EQ(sheet().at(customerTotals, 5).style.top, BorderStyle::Thin);
     EXPECT_EQ(sheet().at(customerTotals, 8).style.top, BorderStyle::Thin);
+    EXPECT_TRUE(sheet().at(customerTotals, 4).style.bold);
+    EXPECT_TRUE(sheet().at(customerTotals, 8).style.bold);
+    EXPECT_FALSE(sheet().at(invoice, 8).style.bold);
     EXPECT_EQ(rowOf(1, QStringLiteral("Customer:  Shop B   1002")), customerTotals + 2);
 
     const int grand = rowOf(4, QStringLiteral("Grand Totals"));
@@ -192,6 +198,12 @@ TEST_F(ListingTest, SummaryWorkbookHasOneLinePerInvoiceWithItsSums) {
     EXPECT_EQ(sheet().columnWidths().at(3), 30);
     EXPECT_EQ(sheet().columnWidths().at(4), 25);
     EXPECT_EQ(sheet().columnWidths().at(8), 12);
+    // Named after the group and the period's end, headings in view and on every printed page.
+    EXPECT_EQ(sheet().setup().name, QStringLiteral("Fresh Group 30-11-2026"));
+    EXPECT_EQ(sheet().setup().frozenRows, headings);
+    EXPECT_EQ(sheet().setup().repeatFirstRow, headings);
+    EXPECT_EQ(sheet().setup().repeatLastRow, headings);
+    EXPECT_TRUE(sheet().setup().fitToPageWidth);
     EXPECT_EQ(sheet().at(invoice, 4).style.fontName, QStringLiteral("Arial"));
     // A workbook listing asks for no printer and prints nothing.
     EXPECT_TRUE(ui.shown.empty());

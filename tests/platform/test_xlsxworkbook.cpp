@@ -43,9 +43,17 @@ for row in ws.iter_rows():
             'align': c.alignment.horizontal, 'bottom': b.bottom.style, 'top': b.top.style,
             'fill': c.fill.fgColor.rgb if c.fill.fill_type == 'solid' else None}
 widths = {k: v.width for k, v in ws.column_dimensions.items() if v.width}
+values = openpyxl.load_workbook(sys.argv[1], data_only=True).worksheets[0]
+cached = {c.coordinate: c.value for row in values.iter_rows() for c in row
+          if isinstance(c.value, (int, float))}
 print(json.dumps({'cells': cells, 'merged': sorted(str(r) for r in ws.merged_cells.ranges),
                   'widths': widths, 'landscape': ws.page_setup.orientation,
-                  'selection': ws.sheet_view.selection[0].activeCell}))
+                  'selection': ws.sheet_view.selection[0].activeCell,
+                  'cached': cached, 'sheet': ws.title, 'freeze': ws.freeze_panes,
+                  'paper': ws.page_setup.paperSize, 'fitWidth': ws.page_setup.fitToWidth,
+                  'fitHeight': ws.page_setup.fitToHeight,
+                  'fitToPage': bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
+                  'titles': ws.print_title_rows}, default=str))
 )PY";
 
 QJsonObject ReadWorkbook(const QString& path) {
@@ -202,6 +210,60 @@ TEST(XlsxWorkbook, FailedWriteLeavesTheExistingFileUntouched) {
               QStringList{QStringLiteral("book.xlsx")});
 }
 
+TEST(XlsxWorkbook, FormulasDatesAndSheetSetUpReadBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    XlsxWorkbook book;
+    book.setSheetName(QStringLiteral("Kauri/Fresh: 31/03/2026"));
+    book.setText(1, 1, QStringLiteral("Date"));
+    book.setDate(2, 1, QDate(2026, 3, 5), QStringLiteral("dd/mm/yyyy"));
+    book.setDate(3, 1, QDate(2026, 3, 12), QStringLiteral("mm/dd/yyyy"));
+    book.setNumber(2, 2, 1000);
+    book.setNumber(3, 2, -0.005);
+    book.setFormula(4, 2, QStringLiteral("SUM(B2:B3)"), 999.995);
+    book.setNumberFormat(4, 2, QStringLiteral("#,##0.00;-#,##0.00"));
+    book.setPaper(qm::platform::PaperSize::Letter);
+    book.setFitToPageWidth(true);
+    book.setRepeatedRows(1, 1);
+    book.freezeRowsAbove(2);
+    ASSERT_TRUE(book.save(path).ok());
+
+    const QJsonObject read = ReadWorkbook(path);
+    EXPECT_EQ(read.value(QStringLiteral("sheet")).toString(),
+              QStringLiteral("Kauri-Fresh- 31-03-2026"));
+    const QJsonObject a2 = CellOf(read, "A2");
+    EXPECT_EQ(a2.value(QStringLiteral("value")).toString(), QStringLiteral("2026-03-05 00:00:00"));
+    EXPECT_EQ(a2.value(QStringLiteral("format")).toString(), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(CellOf(read, "A3").value(QStringLiteral("value")).toString(),
+              QStringLiteral("2026-03-12 00:00:00"));
+    const QJsonObject b4 = CellOf(read, "B4");
+    EXPECT_EQ(b4.value(QStringLiteral("value")).toString(), QStringLiteral("=SUM(B2:B3)"));
+    EXPECT_EQ(b4.value(QStringLiteral("format")).toString(), QStringLiteral("#,##0.00;-#,##0.00"));
+    EXPECT_EQ(read.value(QStringLiteral("cached")).toObject().value(QStringLiteral("B4")).toDouble(),
+              999.995);
+    EXPECT_EQ(read.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
+    EXPECT_EQ(read.value(QStringLiteral("titles")).toString(), QStringLiteral("$1:$1"));
+    EXPECT_EQ(read.value(QStringLiteral("paper")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(read.value(QStringLiteral("fitWidth")).toInt(), 1);
+    EXPECT_EQ(read.value(QStringLiteral("fitHeight")).toInt(), 0);
+    EXPECT_TRUE(read.value(QStringLiteral("fitToPage")).toBool());
+}
+
+TEST(XlsxWorkbook, SheetNamesSpreadsheetsAccept) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"PAK WEST 31-03-2026", "PAK WEST 31-03-2026"},
+        {"A[1]:B*C?D/E\\F", "A-1--B-C-D-E-F"},
+        {"'Quoted' ", "Quoted"},
+        {"", "Sheet1"},
+        {"''", "Sheet1"},
+        {"Southern Alps Supermarkets Co-operative", "Southern Alps Supermarkets Co-o"},
+    };
+    for (const auto& [name, safe] : cases)
+        EXPECT_EQ(qm::platform::WorkbookWriter::SafeSheetName(QString::fromUtf8(name)),
+                  QString::fromUtf8(safe))
+            << name;
+}
+
 // The statement workbook as the output engine writes it, saved through libxlsxwriter and read
 // back by an independent reader.
 TEST(StatementWorkbook, HeaderLinesAndTotalReadBack) {
@@ -257,15 +319,26 @@ TEST(StatementWorkbook, HeaderLinesAndTotalReadBack) {
     EXPECT_EQ(CellOf(read, "A9").value(QStringLiteral("format")).toString(), QStringLiteral("@"));
     EXPECT_EQ(CellOf(read, "C10").value(QStringLiteral("value")).toDouble(), -34.25);
     EXPECT_EQ(CellOf(read, "C10").value(QStringLiteral("format")).toString(),
-              QStringLiteral("#,###,###.##"));
+              QStringLiteral("#,##0.00;-#,##0.00"));
     // One empty row with a border under the amounts, then the total with a double border.
     const QJsonObject c11 = CellOf(read, "C11");
     EXPECT_TRUE(c11.value(QStringLiteral("value")).isNull());
     EXPECT_EQ(c11.value(QStringLiteral("bottom")).toString(), QStringLiteral("thin"));
     const QJsonObject c12 = CellOf(read, "C12");
     EXPECT_EQ(c12.value(QStringLiteral("value")).toDouble(), 1200.25);
-    EXPECT_EQ(c12.value(QStringLiteral("format")).toString(), QStringLiteral("$#,###,###.##"));
+    EXPECT_EQ(c12.value(QStringLiteral("format")).toString(),
+              QStringLiteral("$#,##0.00;-$#,##0.00"));
     EXPECT_EQ(c12.value(QStringLiteral("bottom")).toString(), QStringLiteral("double"));
+    EXPECT_EQ(c12.value(QStringLiteral("top")).toString(), QStringLiteral("thin"));
+    EXPECT_TRUE(c12.value(QStringLiteral("bold")).toBool());
+    // Named after the statement date (no group chosen here), headings kept in view and
+    // repeated on every page of an A4 print one page wide.
+    EXPECT_EQ(read.value(QStringLiteral("sheet")).toString(), QStringLiteral("31-03-2025"));
+    EXPECT_EQ(read.value(QStringLiteral("freeze")).toString(), QStringLiteral("A9"));
+    EXPECT_EQ(read.value(QStringLiteral("titles")).toString(), QStringLiteral("$8:$8"));
+    EXPECT_EQ(read.value(QStringLiteral("paper")).toString(), QStringLiteral("9"));
+    EXPECT_EQ(read.value(QStringLiteral("fitWidth")).toInt(), 1);
+    EXPECT_EQ(read.value(QStringLiteral("fitHeight")).toInt(), 0);
     const QJsonObject widths = read.value(QStringLiteral("widths")).toObject();
     for (const char* column : {"A", "B", "C"})
         EXPECT_NEAR(widths.value(QLatin1String(column)).toDouble(), 12.0, 0.8) << column;
