@@ -50,7 +50,7 @@ print(json.dumps({'cells': cells, 'merged': sorted(str(r) for r in ws.merged_cel
                   'widths': widths, 'landscape': ws.page_setup.orientation,
                   'selection': ws.sheet_view.selection[0].activeCell,
                   'cached': cached, 'sheet': ws.title, 'freeze': ws.freeze_panes,
-                  'paper': ws.page_setup.paperSize, 'fitWidth': ws.page_setup.fitToWidth,
+                  'paper': str(ws.page_setup.paperSize), 'fitWidth': 1 if ws.page_setup.fitToWidth is None else ws.page_setup.fitToWidth,  # absent: 1
                   'fitHeight': ws.page_setup.fitToHeight,
                   'fitToPage': bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
                   'titles': ws.print_title_rows}, default=str))

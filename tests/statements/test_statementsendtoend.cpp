@@ -116,8 +116,8 @@ print(json.dumps({
   'totalTop': total.border.top.style,
   'freeze': ws.freeze_panes,
   'sheet': ws.title,
-  'paper': ws.page_setup.paperSize,
-  'fitWidth': ws.page_setup.fitToWidth,
+  'paper': str(ws.page_setup.paperSize),
+  'fitWidth': 1 if ws.page_setup.fitToWidth is None else ws.page_setup.fitToWidth,  # absent: 1
   'fitHeight': ws.page_setup.fitToHeight,
   'fitToPage': ws.sheet_properties.pageSetUpPr.fitToPage,
   'titles': ws.print_title_rows,
@@ -221,20 +221,23 @@ def find(text, column=None):
         for c in r:
             if c.value == text and (column is None or c.column == column):
                 return c
-balance_label = find('Balance', 4) or find('Total Balance', 4)
-balance = ws.cell(row=balance_label.row, column=7)
 heading = find('Inv No')
+description = find('Description').column
+balance_column = next(c.column for c in ws[heading.row] if c.value == 'Balance')
+balance_label = find('Balance', description) or find('Total Balance', description)
+balance = ws.cell(row=balance_label.row, column=balance_column)
 first_line = next(r for r in ws.iter_rows(min_row=heading.row + 1)
                   if hasattr(r[0].value, 'strftime'))
 print(json.dumps({
   'rows': rows, 'checked': checked, 'wrong': wrong,
   'balanceLabel': balance_label.value, 'balance': balance.value,
-  'balanceFormula': formulas.cell(row=balance.row, column=7).value,
+  'balanceFormula': formulas.cell(row=balance.row, column=balance_column).value,
   'balanceFormat': balance.number_format, 'balanceBold': balance.font.b,
   'balanceTop': balance.border.top.style,
   'heading': heading.row, 'freeze': ws.freeze_panes, 'sheet': ws.title,
-  'dateFormat': first_line[0].number_format, 'amountFormat': first_line[6].number_format,
-  'titles': ws.print_title_rows, 'paper': ws.page_setup.paperSize,
+  'dateFormat': first_line[0].number_format,
+  'amountFormat': first_line[balance_column - 1].number_format,
+  'titles': ws.print_title_rows, 'paper': str(ws.page_setup.paperSize),
 }))
 )PY";
 
