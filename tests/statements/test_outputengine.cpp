@@ -223,7 +223,7 @@ TEST_F(OutputEngineTest, StatementWorksheetRowsFormatsAndTotal) {
         EXPECT_EQ(sheet.columnWidths().at(column), 12);
     }
     EXPECT_EQ(output.ExcelRow, 6);
-    EXPECT_EQ(sheet.at(6, 3).style.numberFormat, QStringLiteral("#,###,###.##"));
+    EXPECT_EQ(sheet.at(6, 3).style.numberFormat, QStringLiteral("#,##0.00;-#,##0.00"));
 
     output.StatementWorksheetLine(QStringLiteral("05/03/2025"), QStringLiteral("00001234"),
                                   *qm::Money::parse(u"1234.5678"));
@@ -235,7 +235,7 @@ TEST_F(OutputEngineTest, StatementWorksheetRowsFormatsAndTotal) {
     output.StatementWorksheetTotal(*qm::Money::parse(u"1234.5678"));
     EXPECT_EQ(sheet.at(7, 3).kind, CellKind::Empty);
     EXPECT_EQ(sheet.at(7, 3).style.bottom, BorderStyle::Thin);
-    EXPECT_EQ(sheet.at(8, 3).style.numberFormat, QStringLiteral("$#,###,###.##"));
+    EXPECT_EQ(sheet.at(8, 3).style.numberFormat, QStringLiteral("$#,##0.00;-$#,##0.00"));
     EXPECT_EQ(sheet.at(8, 3).style.bottom, BorderStyle::Double);
     EXPECT_DOUBLE_EQ(sheet.at(8, 3).number, 1234.5678);
 }

@@ -474,7 +474,7 @@ TEST_F(StatementLoopTest, WorksheetRowsAndTotal) {
                                  QStringLiteral("10/03/2026 00000102 20"),
                                  QStringLiteral("03/03/2026 00000100 9"), QStringLiteral("  0")}));
     EXPECT_EQ(sheet.at(heading + 6, 3).number, 54.0);
-    EXPECT_EQ(sheet.at(heading + 6, 3).style.numberFormat, QStringLiteral("$#,###,###.##"));
+    EXPECT_EQ(sheet.at(heading + 6, 3).style.numberFormat, QStringLiteral("$#,##0.00;-$#,##0.00"));
 }
 
 TEST_F(StatementLoopTest, InterleavedCustomersCountTheirAgeingOnce) {
