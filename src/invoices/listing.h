@@ -113,7 +113,7 @@ private:
     int m_linesOutput = 0;
     ListingPageSetup m_pageSetup;
     std::vector<ListingRow> m_printedRows;
-    int m_headingRow = 0;        // the worksheet's column headings
+    int m_headingRow = 0;       // the worksheet's column headings
     std::set<int> m_runOnRows;  // worksheet rows whose text runs on across the columns
 };
 

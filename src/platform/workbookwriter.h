@@ -195,8 +195,8 @@ public:
                 continue;
             bool merged = false;
             for (const Merge& m : m_merges)
-                merged = merged || (m.row == row && column >= m.firstColumn &&
-                                    column <= m.lastColumn);
+                merged =
+                    merged || (m.row == row && column >= m.firstColumn && column <= m.lastColumn);
             if (merged)
                 continue;
             const double chars = double(ShownText(c).size()) * (c.style.bold ? 1.1 : 1.0) + 2;
@@ -216,8 +216,7 @@ public:
             return QStringLiteral("00/00/0000");
         if (format.contains(QLatin1String("0.00"))) {
             QString digits = QString::number(std::abs(c.number), 'f', 2);
-            for (qsizetype at = digits.indexOf(u'.') - 3; at > 0; at -= 3)
-                digits.insert(at, u',');
+            for (qsizetype at = digits.indexOf(u'.') - 3; at > 0; at -= 3) digits.insert(at, u',');
             if (format.contains(u'$'))
                 digits.prepend(u'$');
             if (c.number < 0)
@@ -252,9 +251,7 @@ public:
 
     // The day number of a date as spreadsheets count them (1900 date system: 1 January 1900
     // is 1, 1 March 1900 is 61).
-    static qint64 DaySerial(const QDate& date) {
-        return QDate(1899, 12, 30).daysTo(date);
-    }
+    static qint64 DaySerial(const QDate& date) { return QDate(1899, 12, 30).daysTo(date); }
     // A sheet name spreadsheet programs accept: the characters []:*?/\ become "-", leading
     // and trailing apostrophes and blanks go, at most 31 characters; "Sheet1" when nothing is
     // left.

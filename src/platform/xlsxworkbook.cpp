@@ -132,7 +132,8 @@ SaveResult XlsxWorkbook::save(const QString& path) {
     if (!sheet) {
         workbook_close(workbook);
         result.failure = SaveFailure::Other;
-        result.description = QStringLiteral("The worksheet name \"%1\" was refused.").arg(page.name);
+        result.description =
+            QStringLiteral("The worksheet name \"%1\" was refused.").arg(page.name);
         return result;
     }
     Formats formats(workbook);

@@ -24,7 +24,7 @@ const QString WorkbookLayoutKey = QStringLiteral("Statements/WorkbookLayout");
 WorkbookLayout LoadWorkbookLayout(QSettings& store) {
     const QString value = store.value(WorkbookLayoutKey).toString().trimmed();
     return value.compare(QLatin1String("Full"), Qt::CaseInsensitive) == 0 ? WorkbookLayout::Full
-                                                                           : WorkbookLayout::Basic;
+                                                                          : WorkbookLayout::Basic;
 }
 
 WorkbookLayout LoadWorkbookLayout(const ShellState& state) {

@@ -70,8 +70,7 @@ QString SumOfCells(const QStringList& cells) {
     if (cells.size() <= Most)
         return QStringLiteral("SUM(") + cells.join(u',') + u')';
     QStringList parts;
-    for (qsizetype at = 0; at < cells.size(); at += Most)
-        parts << SumOfCells(cells.mid(at, Most));
+    for (qsizetype at = 0; at < cells.size(); at += Most) parts << SumOfCells(cells.mid(at, Most));
     return SumOfCells(parts);
 }
 
@@ -170,8 +169,8 @@ FullStatement BuildFullStatement(const DataState& state, const StatementSaleTabl
     for (const FullStatementShop& shop : statement.Shops) running += shop.Subtotal;
     statement.SubTotal = running;
     if (heading.GroupDiscountRate > 0) {
-        statement.Discount = -Money::fromDouble(
-            RoundToPlaces(running.toDouble() * heading.GroupDiscountRate, 2));
+        statement.Discount =
+            -Money::fromDouble(RoundToPlaces(running.toDouble() * heading.GroupDiscountRate, 2));
         statement.Ageing.Current += statement.Discount;
     }
     statement.Balance = statement.SubTotal + statement.Discount;
@@ -272,12 +271,13 @@ int WriteFullStatementWorksheet(ReportOutput& output, const DataState& state,
     // Debit or credit of one line; the balance column carries the balance so far.
     auto amountColumns = [&](Money amount, Money balance, int previousBalanceRow) {
         if (!amount.isZero())
-            amountCell(amount.isNegative() ? c.Credit : c.Debit, Value(amount.isNegative() ? -amount : amount));
+            amountCell(amount.isNegative() ? c.Credit : c.Debit,
+                       Value(amount.isNegative() ? -amount : amount));
         const QString own = E + QString::number(row) + u'-' + F + QString::number(row);
-        formulaCell(c.Balance,
-                    previousBalanceRow > 0 ? G + QString::number(previousBalanceRow) + u'+' + own
-                                           : own,
-                    balance);
+        formulaCell(
+            c.Balance,
+            previousBalanceRow > 0 ? G + QString::number(previousBalanceRow) + u'+' + own : own,
+            balance);
     };
     auto totalStyle = [&](int from, int to, bool doubleUnder) {
         for (int column = from; column <= to; ++column) {
@@ -334,13 +334,14 @@ int WriteFullStatementWorksheet(ReportOutput& output, const DataState& state,
                 line.Amount.isNegative() ? -line.Amount : line.Amount;
         sheet.setText(row, c.Description, QStringLiteral("Store Subtotal"));
         const QString range = QStringLiteral("%1:%2");
-        formulaCell(c.Debit,
-                    QStringLiteral("SUM(") + range.arg(Cell(first, c.Debit), Cell(last, c.Debit)) + u')',
-                    debits);
-        formulaCell(c.Credit,
-                    QStringLiteral("SUM(") + range.arg(Cell(first, c.Credit), Cell(last, c.Credit)) +
-                        u')',
-                    credits);
+        formulaCell(
+            c.Debit,
+            QStringLiteral("SUM(") + range.arg(Cell(first, c.Debit), Cell(last, c.Debit)) + u')',
+            debits);
+        formulaCell(
+            c.Credit,
+            QStringLiteral("SUM(") + range.arg(Cell(first, c.Credit), Cell(last, c.Credit)) + u')',
+            credits);
         formulaCell(c.Balance, Cell(row, c.Debit) + u'-' + Cell(row, c.Credit), shop.Subtotal);
         sheet.setBold(row, c.Description, true);
         totalStyle(c.Debit, c.Balance, false);

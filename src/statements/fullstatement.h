@@ -38,13 +38,13 @@ struct FullStatementShop {
 struct FullStatement {
     QString SelectedGroup;
     StatementHeading Heading;
-    bool CustomerNames = true;          // the printed statement shows customer names and totals
+    bool CustomerNames = true;             // the printed statement shows customer names and totals
     bool GroupBroughtForwardLine = false;  // one brought-forward line for the whole group
     Money GroupBroughtForward;
     std::vector<FullStatementShop> Shops;
-    Money SubTotal;  // group brought-forward line and shop subtotals
-    Money Discount;  // negative, or zero without a group discount
-    Money Balance;   // SubTotal + Discount: the printed "Total Balance" (or "Balance")
+    Money SubTotal;            // group brought-forward line and shop subtotals
+    Money Discount;            // negative, or zero without a group discount
+    Money Balance;             // SubTotal + Discount: the printed "Total Balance" (or "Balance")
     GroupAgeingTotals Ageing;  // the discount included in Current, as printed
     QStringList AgeingTitles;  // oldest first: three months and older, two, one, current
     bool PrintAgeing = false;

@@ -367,8 +367,8 @@ QDate ReportOutput::CompanyDate(const QString& text) const {
     const bool monthFirst = m_state.DateOrder == QLatin1String("MDY");
     const QString trimmed = text.trimmed();
     if (trimmed.size() == 10)
-        return QDate::fromString(trimmed, monthFirst ? QStringLiteral("MM/dd/yyyy")
-                                                     : QStringLiteral("dd/MM/yyyy"));
+        return QDate::fromString(
+            trimmed, monthFirst ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy"));
     if (trimmed.size() == 8) {
         // Two-digit years: 81..99 are the 1900s, the rest the 2000s.
         const QDate date = QDate::fromString(

@@ -231,8 +231,7 @@ void BuildStatementKeys(const DataState& state, const StatementSaleTable& sales,
                         StatementLoopState& loop) {
     const Settings& s = state.settings;
     const bool printer = !loop.ExcelOutput;
-    BuildKeys(state, sales, loop, printer,
-              printer && s.StatementFormat == 2 && !s.PrintCardName);
+    BuildKeys(state, sales, loop, printer, printer && s.StatementFormat == 2 && !s.PrintCardName);
 }
 
 void BuildFullStatementKeys(const DataState& state, const StatementSaleTable& sales,

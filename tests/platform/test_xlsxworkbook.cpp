@@ -239,8 +239,9 @@ TEST(XlsxWorkbook, FormulasDatesAndSheetSetUpReadBack) {
     const QJsonObject b4 = CellOf(read, "B4");
     EXPECT_EQ(b4.value(QStringLiteral("value")).toString(), QStringLiteral("=SUM(B2:B3)"));
     EXPECT_EQ(b4.value(QStringLiteral("format")).toString(), QStringLiteral("#,##0.00;-#,##0.00"));
-    EXPECT_EQ(read.value(QStringLiteral("cached")).toObject().value(QStringLiteral("B4")).toDouble(),
-              999.995);
+    EXPECT_EQ(
+        read.value(QStringLiteral("cached")).toObject().value(QStringLiteral("B4")).toDouble(),
+        999.995);
     EXPECT_EQ(read.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
     EXPECT_EQ(read.value(QStringLiteral("titles")).toString(), QStringLiteral("$1:$1"));
     EXPECT_EQ(read.value(QStringLiteral("paper")).toString(), QStringLiteral("1"));

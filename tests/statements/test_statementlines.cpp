@@ -7,6 +7,7 @@
 #include "loaders/datastate.h"
 #include "platform/progress.h"
 #include "platform/recordingdevices.h"
+#include "statements/fullstatement.h"
 #include "statements/outputengine.h"
 
 #include <gtest/gtest.h>
@@ -486,4 +487,90 @@ TEST_F(StatementLoopTest, InterleavedCustomersCountTheirAgeingOnce) {
     EXPECT_EQ(calls.last(), QStringLiteral("totals 54.00"));
     EXPECT_EQ(loop.Page.GroupAgeing.Current, M("3"));
     EXPECT_EQ(loop.Page.GroupAgeing.Month1, M("7"));
+}
+
+// The full statement workbook carries the printed statement's figures: whatever the choices
+// of names, brought-forward lines and ticked customers, its subtotal is the printed running
+// balance and its ageing the printed ageing.
+TEST_F(StatementLoopTest, FullStatementHasThePrintedFigures) {
+    struct Case {
+        int format;
+        bool names;
+        bool broughtForward;
+        bool dateOnly;
+        bool alphaTicked;
+        const char* total;
+        int shops;
+    } cases[] = {
+        {1, true, true, false, true, "154.00", 3},   // each shop's brought-forward line
+        {1, false, true, false, true, "154.00", 3},  // the group's one brought-forward line
+        {1, true, false, false, true, "54.00", 3},   // no brought-forward lines
+        {1, true, true, true, true, "54.00", 3},     // statement date only: none printed
+        {2, false, true, false, true, "154.00", 3},  // short keys printed, shops here
+        {1, true, true, false, false, "124.00", 2},  // Alpha not ticked
+        {3, true, true, false, false, "124.00", 2},
+    };
+    const StatementLoopState fresh = loop;
+    for (const Case& c : cases) {
+        Settings& s = state.settings;
+        s.StatementFormat = c.format;
+        s.PrintCardName = c.names;
+        s.PrintBalForward = c.broughtForward;
+        s.StatementDateOnly = c.dateOnly;
+        loop = fresh;
+        loop.CardTicked[3] = c.alphaTicked;
+        StatementLoopState full = loop;
+        const QStringList calls = write();
+        ASSERT_EQ(calls.filter(QStringLiteral("totals ")).size(), 1);
+        EXPECT_EQ(calls.filter(QStringLiteral("totals ")).first(),
+                  QStringLiteral("totals ") + QLatin1String(c.total))
+            << c.format << c.names << c.broughtForward << c.dateOnly << c.alphaTicked;
+
+        BuildFullStatementKeys(state, sales, full);
+        StatementHeading heading;
+        heading.PeriodToMonth = 3;
+        const FullStatement statement = BuildFullStatement(state, sales, full, heading, c.names);
+        EXPECT_EQ(statement.SubTotal.toString(2), QLatin1String(c.total)) << c.format << c.names;
+        EXPECT_EQ(statement.Balance, statement.SubTotal);
+        EXPECT_EQ(int(statement.Shops.size()), c.shops) << c.format << c.names;
+        EXPECT_EQ(statement.GroupBroughtForwardLine, !c.names && c.broughtForward);
+        EXPECT_EQ(statement.Ageing.Current, loop.Page.GroupAgeing.Current) << c.format;
+        Money shops;
+        for (const FullStatementShop& shop : statement.Shops) {
+            Money lines;
+            for (const FullStatementLine& line : shop.Lines) lines += line.Amount;
+            EXPECT_EQ(lines, shop.Subtotal) << shop.Name.toStdString();
+            shops += shop.Subtotal;
+        }
+        EXPECT_EQ(shops + statement.GroupBroughtForward, statement.SubTotal);
+    }
+    // Shops come in name order.
+    EXPECT_EQ(BuildFullStatement(
+                  state, sales,
+                  [&] {
+                      StatementLoopState full = fresh;
+                      BuildFullStatementKeys(state, sales, full);
+                      return full;
+                  }(),
+                  StatementHeading(), true)
+                  .Shops.front()
+                  .Name,
+              QStringLiteral("Alpha Shop"));
+}
+
+TEST_F(StatementLoopTest, FullStatementDiscountComesOffTheBalanceAndTheCurrentMonth) {
+    state.settings.PrintCardName = true;
+    state.settings.PrintBalForward = true;
+    BuildFullStatementKeys(state, sales, loop);
+    StatementHeading heading;
+    heading.GroupDiscountRate = 0.025;
+    heading.PeriodToMonth = 2;
+    const FullStatement statement = BuildFullStatement(state, sales, loop, heading, true);
+    EXPECT_EQ(statement.SubTotal.toString(2), QStringLiteral("154.00"));
+    EXPECT_EQ(statement.Discount.toString(2), QStringLiteral("-3.85"));
+    EXPECT_EQ(statement.Balance.toString(2), QStringLiteral("150.15"));
+    // Three cards aged (one each), less the discount.
+    EXPECT_EQ(statement.Ageing.Current.toString(2), QStringLiteral("-0.85"));
+    // A statement ending in February: November, December, January, February.
+    EXPECT_EQ(statement.AgeingTitles, (QStringList{"Nov", "Dec", "Jan", "Feb"}));
 }

@@ -243,8 +243,8 @@ print(json.dumps({
 
 // The figure of the printed statement's line that holds `label` and an amount only.
 QString PrintedFigure(const QString& text, const QString& label) {
-    const QRegularExpression line(QStringLiteral("^%1 ([0-9,]+\\.[0-9][0-9]( Cr)?)$")
-                                      .arg(QRegularExpression::escape(label)));
+    const QRegularExpression line(
+        QStringLiteral("^%1 ([0-9,]+\\.[0-9][0-9]( Cr)?)$").arg(QRegularExpression::escape(label)));
     for (const QString& row : text.split(u'\n')) {
         const QRegularExpressionMatch match = line.match(row.simplified());
         if (match.hasMatch())
@@ -272,10 +272,10 @@ TEST_P(FullStatementWorkbook, HasTheWholeStatementAndThePrintedBalance) {
              {"PrintText", "True"},
              {"BottomText", "Please pay by the 20th of the month"}});
     const QString period = QStringLiteral(
-        "Preferences: OK\n"
-        "DateRangeMth: Year ending March 2026; March; March\n"
-        "Filter2: %1\n"
-        "FilterTickBoxes: All\n")
+                               "Preferences: OK\n"
+                               "DateRangeMth: Year ending March 2026; March; March\n"
+                               "Filter2: %1\n"
+                               "FilterTickBoxes: All\n")
                                .arg(QLatin1String(param.group));
 
     // The printed statement of the run.
@@ -304,10 +304,10 @@ TEST_P(FullStatementWorkbook, HasTheWholeStatementAndThePrintedBalance) {
     const QString saved = dir.filePath(QStringLiteral("statement.XLSX"));
     ASSERT_TRUE(QFile::exists(saved)) << r.transcript.toStdString();
     const QJsonObject book =
-        QJsonDocument::fromJson(program(QStringLiteral("/usr/bin/python3"),
-                                        {QStringLiteral("-c"),
-                                         QString::fromLatin1(FullStatementReader), saved})
-                                    .toUtf8())
+        QJsonDocument::fromJson(
+            program(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"), QString::fromLatin1(FullStatementReader), saved})
+                .toUtf8())
             .object();
     ASSERT_FALSE(book.isEmpty());
 
