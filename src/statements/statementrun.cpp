@@ -464,12 +464,8 @@ StatementRun::Step StatementRun::Output() {
 
     std::unique_ptr<StatementPages> pages;
     if (m_loop.ExcelOutput) {
-        if (!ChooseWorkbookFile(m_state, m_ui, m_clock, m_heading.PeriodTo,
-                                m_state.company.CompanyName))
+        if (!StartWorkbook())
             return Step::End;
-        if (!m_output->StartExcel(QStringLiteral("P")))
-            return Step::End;
-        m_output->ExcelRow = 1;
     } else if (m_pagesFactory) {
         m_output->Orientation = 1;
         PageWriterState& page = m_loop.Page;
@@ -490,14 +486,20 @@ StatementRun::Step StatementRun::Output() {
     return Step::Next;
 }
 
-StatementRun::Step StatementRun::FullStatementOutput() {
-    BuildFullStatementKeys(m_state, m_sales, m_loop);
+bool StatementRun::StartWorkbook() {
     if (!ChooseWorkbookFile(m_state, m_ui, m_clock, m_heading.PeriodTo,
                             m_state.company.CompanyName))
-        return Step::End;
+        return false;
     if (!m_output->StartExcel(QStringLiteral("P")))
-        return Step::End;
+        return false;
     m_output->ExcelRow = 1;
+    return true;
+}
+
+StatementRun::Step StatementRun::FullStatementOutput() {
+    BuildFullStatementKeys(m_state, m_sales, m_loop);
+    if (!StartWorkbook())
+        return Step::End;
     m_progress.setCaption(QStringLiteral("Printing Statements ..."));
     m_progress.setMaximum(int(m_loop.SortKeys.size()));
     m_progress.show();

@@ -90,6 +90,8 @@ private:
     Step Output();
     // The statement workbook in its full layout: the whole statement of the group.
     Step FullStatementOutput();
+    // The workbook file chosen and a new workbook started; false when either is not.
+    bool StartWorkbook();
 
     DataState& m_state;
     QueryRunner& m_runner;

@@ -34,6 +34,17 @@ protected:
         return r;
     }
 
+    // A statement run into the workbook `name` (saved with the program's ".XLSX"); its path
+    // in *saved.
+    Result runToWorkbook(const QString& before, const QString& name, QString* saved) {
+        const Result r = command({QStringLiteral("run"), QStringLiteral("statements")},
+                                 before + QStringLiteral("Message \"Output File\": OK\nSave: ") +
+                                     dir.filePath(name + QStringLiteral(".xlsx")) +
+                                     QStringLiteral("\nMessage \"Excel File Created\": OK\n"));
+        *saved = dir.filePath(name + QStringLiteral(".XLSX"));
+        return r;
+    }
+
     static QString program(const QString& name, const QStringList& args) {
         QProcess process;
         process.start(name, args);
@@ -80,13 +91,9 @@ TEST_F(StatementsEndToEnd, PrintedStatementInAPdfFile) {
 TEST_F(StatementsEndToEnd, StatementWorkbook) {
     setKey(QStringLiteral("StatementOutput"), QStringLiteral("Excel"));
     setKey(QStringLiteral("PrintCardName"), QStringLiteral("True"));
-    const QString workbook = dir.filePath(QStringLiteral("kauri.xlsx"));
-    const Result r =
-        command({QStringLiteral("run"), QStringLiteral("statements")},
-                choices + QStringLiteral("Message \"Output File\": OK\nSave: ") + workbook +
-                    QStringLiteral("\nMessage \"Excel File Created\": OK\n"));
+    QString saved;
+    const Result r = runToWorkbook(choices, QStringLiteral("kauri"), &saved);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
-    const QString saved = dir.filePath(QStringLiteral("kauri.XLSX"));
     ASSERT_TRUE(QFile::exists(saved)) << r.transcript.toStdString();
 
     const QString script = QStringLiteral(R"(
@@ -295,13 +302,9 @@ TEST_P(FullStatementWorkbook, HasTheWholeStatementAndThePrintedBalance) {
         ASSERT_TRUE(user.open(QIODevice::Append));
         user.write("\n[Statements]\nWorkbookLayout=Full\n");
     }
-    const QString workbook = dir.filePath(QStringLiteral("statement.xlsx"));
-    const Result r =
-        command({QStringLiteral("run"), QStringLiteral("statements")},
-                period + QStringLiteral("Message \"Output File\": OK\nSave: ") + workbook +
-                    QStringLiteral("\nMessage \"Excel File Created\": OK\n"));
+    QString saved;
+    const Result r = runToWorkbook(period, QStringLiteral("statement"), &saved);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
-    const QString saved = dir.filePath(QStringLiteral("statement.XLSX"));
     ASSERT_TRUE(QFile::exists(saved)) << r.transcript.toStdString();
     const QJsonObject book =
         QJsonDocument::fromJson(
