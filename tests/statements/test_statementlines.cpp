@@ -574,3 +574,65 @@ TEST_F(StatementLoopTest, FullStatementDiscountComesOffTheBalanceAndTheCurrentMo
     // A statement ending in February: November, December, January, February.
     EXPECT_EQ(statement.AgeingTitles, (QStringList{"Nov", "Dec", "Jan", "Feb"}));
 }
+
+// The worksheet of a month-first company whose statements print order numbers and no customer
+// names: real dates in month-first form, the order number column, the group's one
+// brought-forward line at the top and the total over it and the shop subtotals.
+TEST_F(StatementLoopTest, FullStatementWorksheetColumnsAndGroupLine) {
+    Settings& s = state.settings;
+    s.PrintCardName = false;
+    s.PrintBalForward = true;
+    s.PrintOrder = true;
+    state.DateOrder = QStringLiteral("MDY");
+    for (StatementSaleRow& sale : sales)  // the same days written month first
+        sale.InvoiceDate =
+            sale.InvoiceDate.mid(3, 3) + sale.InvoiceDate.left(3) + sale.InvoiceDate.mid(6);
+    BuildFullStatementKeys(state, sales, loop);
+    StatementHeading heading;
+    heading.PeriodFrom = QStringLiteral("03/01/2026");
+    heading.PeriodTo = QStringLiteral("03/31/2026");
+    heading.PeriodToMonth = 3;
+    const FullStatement statement = BuildFullStatement(state, sales, loop, heading, false);
+    output.ExcelOutput = true;
+    output.SelectedGroup = loop.SelectedGroup;
+    output.PeriodTo = heading.PeriodTo;
+    ASSERT_TRUE(output.StartExcel(QStringLiteral("P")));
+    const int balanceRow = WriteFullStatementWorksheet(output, state, statement);
+    const platform::WorkbookWriter& sheet = *output.worksheet();
+
+    int headingRow = 0;
+    for (const auto& [position, cell] : sheet.cells())
+        if (cell.text == QLatin1String("Order No"))
+            headingRow = position.first;
+    ASSERT_GT(headingRow, 0);
+    const QStringList expected = {"Date",  "Inv No", "Order No", "Description",
+                                  "Debit", "Credit", "Balance"};
+    for (int column = 1; column <= 7; ++column)
+        EXPECT_EQ(sheet.at(headingRow, column).text, expected[column - 1]);
+    EXPECT_EQ(sheet.setup().name, QStringLiteral("Fresh 03-31-2026"));
+    EXPECT_EQ(sheet.setup().paper, platform::PaperSize::Letter);
+    EXPECT_EQ(sheet.setup().frozenRows, headingRow);
+
+    // The group's brought-forward line first, then Alpha Shop's block.
+    const int groupLine = headingRow + 1;
+    EXPECT_EQ(sheet.at(groupLine, 4).text, QStringLiteral("Balance brought forward"));
+    EXPECT_EQ(sheet.at(groupLine, 5).number, 100.0);
+    EXPECT_EQ(sheet.at(groupLine + 2, 1).text, QStringLiteral("Alpha Shop"));
+    const int alpha = groupLine + 3;
+    EXPECT_EQ(sheet.at(alpha, 1).kind, platform::CellKind::Number);
+    EXPECT_EQ(sheet.at(alpha, 1).number,
+              double(platform::WorkbookWriter::DaySerial(QDate(2026, 3, 15))));
+    EXPECT_EQ(sheet.at(alpha, 1).style.numberFormat, QStringLiteral("mm/dd/yyyy"));
+    EXPECT_EQ(sheet.at(alpha, 2).text, QStringLiteral("00000103"));
+    EXPECT_EQ(sheet.at(alpha, 3).text, QStringLiteral("PO103"));
+    EXPECT_EQ(sheet.at(alpha, 7).text, QStringLiteral("E%1-F%1").arg(alpha));
+
+    const platform::Cell total = sheet.at(balanceRow, 7);
+    EXPECT_EQ(sheet.at(balanceRow, 4).text, QStringLiteral("Total Balance"));
+    EXPECT_EQ(total.kind, platform::CellKind::Formula);
+    EXPECT_TRUE(total.text.startsWith(QStringLiteral("SUM(G%1,").arg(groupLine)));
+    EXPECT_EQ(total.number, 154.0);
+    EXPECT_TRUE(total.style.bold);
+    EXPECT_EQ(total.style.top, platform::BorderStyle::Thin);
+    EXPECT_EQ(total.style.numberFormat, QStringLiteral("#,##0.00;-#,##0.00"));
+}
