@@ -4,6 +4,7 @@
 #include "loaders/tables.h"
 #include "platform/printercanvas.h"
 #include "shell/textutil.h"
+#include "statements/fullstatement.h"
 #include "statements/outputengine.h"
 
 #include <algorithm>
@@ -43,12 +44,6 @@ int DefaultPageLines(int bodyFont) {
         default:
             return 0;
     }
-}
-
-QString FallbackMonthName(int month) {
-    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    return QString::fromLatin1(names[month - 1]);
 }
 
 }  // namespace
@@ -593,15 +588,7 @@ void PageWriter::DrawRule() {
 // End of a statement
 
 QStringList PageWriter::AgeingTitles() const {
-    QStringList titles;
-    const int month =
-        m_page.PeriodToMonth >= 1 && m_page.PeriodToMonth <= 12 ? m_page.PeriodToMonth : 12;
-    for (int back = 3; back >= 0; --back) {
-        const int m = (month - back + 11) % 12 + 1;
-        const QString name = m_state.ShortMonthName[m];
-        titles << (name.isEmpty() ? FallbackMonthName(m) : name);
-    }
-    return titles;
+    return AgeingMonthTitles(m_state, m_page.PeriodToMonth);
 }
 
 void PageWriter::GroupTotals() {
