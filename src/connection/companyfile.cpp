@@ -189,6 +189,7 @@ bool CompanyFile::open(const QString& connectionString, const QString& attachFil
     }
     m_session = std::move(session);
     m_state.Connected = true;
+    setKeyListForm(KeyListForm::InList);
     return true;
 }
 
@@ -198,29 +199,48 @@ void CompanyFile::showConnectFailure() {
                  QString(), platform::Icon::Critical);
 }
 
-std::unique_ptr<RecordSet> CompanyFile::RunQuery(const QString& sql) {
-    const QString password = m_state.connection.Password;
+std::unique_ptr<RecordSet> CompanyFile::execute(const QString& sql) {
     if (!Connected()) {
         m_lastFailure = OdbcFailure{
             {OdbcDiagnostic{QString(), 0,
                             QStringLiteral("Operation is not allowed when the connection to the "
                                            "company file is closed.")}}};
-        m_ui.message(QueryFailureMessage(m_lastFailure.description()));
         return nullptr;
     }
     OdbcResult result;
     m_lastFailure = OdbcFailure();
-    if (!m_session->execute(sql, &result, &m_lastFailure)) {
-        if (IsRestrictedUserFailure(m_lastFailure))
-            m_ui.message(RestrictedUserMessage());
-        else
-            m_ui.message(
-                QueryFailureMessage(withoutPassword(m_lastFailure.description(), password)));
+    if (!m_session->execute(sql, &result, &m_lastFailure))
         return nullptr;
-    }
     const QString order =
         m_state.DateOrder == QLatin1String("MDY") ? QStringLiteral("MDY") : QStringLiteral("DMY");
     return std::make_unique<RecordSet>(std::move(result.columns), std::move(result.rows), order);
+}
+
+void CompanyFile::showQueryFailure() {
+    if (Connected() && IsRestrictedUserFailure(m_lastFailure))
+        m_ui.message(RestrictedUserMessage());
+    else
+        m_ui.message(QueryFailureMessage(
+            withoutPassword(m_lastFailure.description(), m_state.connection.Password)));
+}
+
+std::unique_ptr<RecordSet> CompanyFile::RunQuery(const QString& sql) {
+    auto result = execute(sql);
+    if (!result)
+        showQueryFailure();
+    return result;
+}
+
+std::unique_ptr<RecordSet> CompanyFile::TryQuery(const QString& sql, bool* refused) {
+    auto result = execute(sql);
+    *refused = !result && Connected() && IsRestrictedUserFailure(m_lastFailure);
+    if (!result && !*refused)
+        showQueryFailure();
+    return result;
+}
+
+void CompanyFile::Note(const QString& text) {
+    m_ui.note(text);
 }
 
 }  // namespace qm

@@ -39,6 +39,10 @@ public:
 
     // The complete result, or nullptr after a failure that has been shown to the user.
     std::unique_ptr<RecordSet> RunQuery(const QString& sql) override;
+    // As RunQuery, but a refusal in the syntax-error class is not shown (see QueryRunner).
+    std::unique_ptr<RecordSet> TryQuery(const QString& sql, bool* refused) override;
+    // Passes the note to the Ui's transcript.
+    void Note(const QString& text) override;
 
     // Every installed ODBC driver, in the driver manager's order.
     std::vector<OdbcDriverInfo> Drivers();
@@ -52,6 +56,9 @@ public:
 private:
     bool open(const QString& connectionString, const QString& attachFile);
     void showConnectFailure();
+    // Runs the SQL; nullptr with m_lastFailure filled when it failed (nothing shown).
+    std::unique_ptr<RecordSet> execute(const QString& sql);
+    void showQueryFailure();
 
     CompanyFileState& m_state;
     platform::Ui& m_ui;

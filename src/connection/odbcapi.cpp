@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qm {
@@ -231,8 +232,10 @@ public:
     }
 
 private:
-    static bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind,
-                           FieldValue* value, OdbcFailure* failure) {
+    // Reads one value. Text, money and dates arrive as text through the session's one fetch
+    // buffer, which only grows, so no value costs a fresh buffer.
+    bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind, FieldValue* value,
+                    OdbcFailure* failure) {
         SQLLEN indicator = 0;
         if (kind == FieldValue::Kind::Integer) {
             SQLBIGINT v = 0;
@@ -248,14 +251,15 @@ private:
             *value = indicator == SQL_NULL_DATA ? FieldValue() : FieldValue::real(double(v));
             return true;
         }
-        // Text, money and dates arrive as text: money is then read exactly, never through
-        // a floating-point value.
-        QString text;
-        std::vector<SQLWCHAR> buffer(2048);
-        const SQLLEN bufferBytes = SQLLEN(buffer.size() * sizeof(SQLWCHAR));
+        // Money is then read exactly from its text, never through a floating-point value.
+        constexpr SQLLEN unit = SQLLEN(sizeof(SQLWCHAR));
+        if (m_buffer.empty())
+            m_buffer.resize(2048);
+        qsizetype filled = 0;  // characters of the value already in the buffer
         for (;;) {
-            const SQLRETURN rc =
-                SQLGetData(stmt, column, SQL_C_WCHAR, buffer.data(), bufferBytes, &indicator);
+            const SQLLEN roomBytes = SQLLEN(m_buffer.size() - size_t(filled)) * unit;
+            const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_WCHAR, m_buffer.data() + filled,
+                                            roomBytes, &indicator);
             if (rc == SQL_NO_DATA)
                 break;
             if (!SQL_SUCCEEDED(rc))
@@ -264,14 +268,22 @@ private:
                 *value = FieldValue();
                 return true;
             }
-            const bool truncated = indicator == SQL_NO_TOTAL || indicator >= bufferBytes;
-            const SQLLEN bytes = truncated ? bufferBytes - SQLLEN(sizeof(SQLWCHAR)) : indicator;
-            text += QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer.data()),
-                                       qsizetype(bytes / SQLLEN(sizeof(SQLWCHAR))));
-            if (rc == SQL_SUCCESS || !truncated)
+            const bool truncated = indicator == SQL_NO_TOTAL || indicator >= roomBytes;
+            if (rc == SQL_SUCCESS || !truncated) {
+                filled += qsizetype(indicator / unit);
                 break;
+            }
+            // The part that fitted ends in its terminator; the rest follows on the next call
+            // into a buffer big enough for all of it when the driver said how long it is.
+            const size_t wanted = indicator == SQL_NO_TOTAL
+                                      ? m_buffer.size() * 2
+                                      : size_t(filled) + size_t(indicator / unit) + 1;
+            filled += qsizetype(roomBytes / unit) - 1;
+            if (m_buffer.size() < wanted)
+                m_buffer.resize(std::max(wanted, m_buffer.size() * 2));
         }
-        *value = OdbcFieldFromText(kind, text);
+        *value = OdbcFieldFromText(
+            kind, QString::fromUtf16(reinterpret_cast<const char16_t*>(m_buffer.data()), filled));
         return true;
     }
 
@@ -281,6 +293,7 @@ private:
     }
 
     SQLHDBC m_dbc;
+    std::vector<SQLWCHAR> m_buffer;
 };
 
 class UnixOdbcApi : public OdbcApi {

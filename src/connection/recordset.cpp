@@ -134,13 +134,31 @@ void RecordSet::moveNext()
 
 bool RecordSet::hasColumn(const QString& column) const
 {
-    return m_index.contains(column.toUpper());
+    return columnPosition(column) >= 0;
+}
+
+// Loaders read the same few names row after row: a name is upper-cased and looked up once per
+// result, later reads of the same text find its position by address. Held entries keep their
+// text alive, so an address can never be reused by another name while it is remembered.
+int RecordSet::columnPosition(const QString& column) const
+{
+    const QChar* data = column.constData();
+    const qsizetype size = column.size();
+    for (const ResolvedName& entry : m_resolved)
+        if (entry.name.constData() == data && entry.name.size() == size)
+            return entry.position;
+    const auto it = m_index.constFind(column.toUpper());
+    const int position = it == m_index.constEnd() ? -1 : *it;
+    constexpr size_t MaxRemembered = 64;
+    if (m_resolved.size() < MaxRemembered && !column.isNull())
+        m_resolved.push_back(ResolvedName{column, position});
+    return position;
 }
 
 const FieldValue& RecordSet::field(const QString& column) const
 {
-    const auto it = m_index.constFind(column.toUpper());
-    if (it == m_index.constEnd())
+    const int position = columnPosition(column);
+    if (position < 0)
         throw RunError(QStringLiteral("Item cannot be found in the collection corresponding to "
                                       "the requested name or ordinal. (%1)")
                            .arg(column));
@@ -150,7 +168,7 @@ const FieldValue& RecordSet::field(const QString& column) const
                                       "record."));
     const auto& row = m_rows[m_current];
     static const FieldValue null;
-    return *it < int(row.size()) ? row[size_t(*it)] : null;
+    return position < int(row.size()) ? row[size_t(position)] : null;
 }
 
 }  // namespace qm

@@ -57,6 +57,7 @@ public:
     void moveNext();
     void moveFirst() { m_current = 0; }
     const QStringList& columns() const { return m_columns; }
+    const QString& dateOrder() const { return m_dateOrder; }
     bool hasColumn(const QString& column) const;
 
     // The current row's value. Throws RunError when the column does not exist or there is
@@ -71,12 +72,26 @@ public:
     bool isNull(const QString& column) const { return field(column).isNull(); }
 
 private:
+    int columnPosition(const QString& column) const;
+
+    // A column name as a caller spelled it and the position it resolved to. The entry holds a
+    // reference to the name's text, so the same text at the same address is the same name.
+    struct ResolvedName {
+        QString name;
+        int position;
+    };
+
     QStringList m_columns;
     QHash<QString, int> m_index;  // upper-cased column name -> position
+    mutable std::vector<ResolvedName> m_resolved;
     std::vector<std::vector<FieldValue>> m_rows;
     size_t m_current = 0;
     QString m_dateOrder = QStringLiteral("DMY");
 };
+
+// How a list of keys is written in a WHERE clause: "col IN (1, 2)", "(col = 1 OR col = 2)", or
+// one query per key "col = 1". A driver that refuses one form moves the reading to the next.
+enum class KeyListForm { InList, OrList, OneByOne };
 
 // Runs SQL against the company file. The connection implements it; tests use a fake.
 class QueryRunner {
@@ -84,6 +99,24 @@ public:
     virtual ~QueryRunner() = default;
     // The complete result, or nullptr after a failure (the user has been told why).
     virtual std::unique_ptr<RecordSet> RunQuery(const QString& sql) = 0;
+
+    // Runs SQL written in a form the driver may not speak. A refusal in the driver's syntax
+    // error class (SQLSTATE 42xxx, or 37000) is not shown: it gives nullptr with *refused set.
+    // Any other failure is shown as RunQuery shows it. By default every form is spoken.
+    virtual std::unique_ptr<RecordSet> TryQuery(const QString& sql, bool* refused) {
+        *refused = false;
+        return RunQuery(sql);
+    }
+
+    // Records something about the reading for the run's transcript; shows no window.
+    virtual void Note(const QString& text) { Q_UNUSED(text); }
+
+    // The key-list form the driver has not refused so far on this connection.
+    KeyListForm keyListForm() const { return m_keyListForm; }
+    void setKeyListForm(KeyListForm form) { m_keyListForm = form; }
+
+private:
+    KeyListForm m_keyListForm = KeyListForm::InList;
 };
 
 }  // namespace qm

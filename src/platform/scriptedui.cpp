@@ -362,4 +362,8 @@ void ScriptedUi::mailHandedOver(const QString& to, const QString& subject,
            {QStringLiteral("attachment"), attachment}});
 }
 
+void ScriptedUi::note(const QString& text) {
+    write({{QStringLiteral("event"), QStringLiteral("note")}, {QStringLiteral("text"), text}});
+}
+
 }  // namespace qm::platform

@@ -14,7 +14,8 @@ class QIODevice;
 namespace qm::platform {
 
 // Answers every window from an answers file, in order, and writes a transcript: JSON Lines,
-// one object per window shown and per file, opening or e-mail noticed, flushed line by line.
+// one object per window shown, per file, opening or e-mail noticed and per note, flushed line by
+// line.
 //
 // Each window takes the next answer line. A line for another window than the one shown (or a
 // message button the box does not have, or a dialog answer its grammar refuses) is a mismatch:
@@ -40,6 +41,7 @@ public:
     void openWithAssociatedProgram(const QString& path) override;
     void mailHandedOver(const QString& to, const QString& subject,
                         const QString& attachment) override;
+    void note(const QString& text) override;
 
     // 0 while every window got its answer from the file; 2 after a mismatch; 3 when a window
     // found no answer left (and no mismatch happened before).

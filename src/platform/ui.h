@@ -84,6 +84,10 @@ public:
     virtual void mailHandedOver(const QString& to, const QString& subject,
                                 const QString& attachment) = 0;
 
+    // A remark about the run that needs no window (how the company file was read, say): kept
+    // in the transcript of a scripted run, not shown.
+    virtual void note(const QString& text) { Q_UNUSED(text); }
+
     // True when the windows can no longer be answered as intended (a scripted run met a window
     // its answers file did not expect): a run should finish as soon as it can. Windows never
     // ask for this.

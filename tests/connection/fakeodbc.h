@@ -4,12 +4,15 @@
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace qm::testing {
 
 // A driver manager with a fake driver: records every connection string and statement, and
-// answers statements from a table the test fills (unknown statements succeed with no columns).
+// answers statements from a table the test fills, then from the handler the test may set
+// (unknown statements succeed with no columns).
 class FakeOdbc : public OdbcApi {
 public:
     struct Log {
@@ -24,6 +27,8 @@ public:
 
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::shared_ptr<QHash<QString, Answer>> answers = std::make_shared<QHash<QString, Answer>>();
+    using Handler = std::function<std::optional<Answer>(const QString& sql)>;
+    std::shared_ptr<Handler> handler = std::make_shared<Handler>();
     std::vector<OdbcDriverInfo> driverList;
     std::vector<OdbcDataSourceInfo> sourceList;
     bool connectFails = false;
@@ -39,7 +44,7 @@ public:
             *failure = connectFailure;
             return nullptr;
         }
-        return std::make_unique<Session>(log, answers);
+        return std::make_unique<Session>(log, answers, handler);
     }
 
     static OdbcFailure failureOf(const QString& sqlState, const QString& message, int native = 0) {
@@ -51,26 +56,32 @@ public:
 private:
     class Session : public OdbcSession {
     public:
-        Session(std::shared_ptr<Log> log, std::shared_ptr<QHash<QString, Answer>> answers)
-            : m_log(std::move(log)), m_answers(std::move(answers)) {}
+        Session(std::shared_ptr<Log> log, std::shared_ptr<QHash<QString, Answer>> answers,
+                std::shared_ptr<Handler> handler)
+            : m_log(std::move(log)), m_answers(std::move(answers)), m_handler(std::move(handler)) {}
         bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override {
             m_log->statements << sql;
-            const auto it = m_answers->constFind(sql);
-            if (it == m_answers->constEnd()) {
+            std::optional<Answer> answer;
+            if (const auto it = m_answers->constFind(sql); it != m_answers->constEnd())
+                answer = *it;
+            else if (*m_handler)
+                answer = (*m_handler)(sql);
+            if (!answer) {
                 *result = OdbcResult();
                 return true;
             }
-            if (!it->ok) {
-                *failure = it->failure;
+            if (!answer->ok) {
+                *failure = answer->failure;
                 return false;
             }
-            *result = it->result;
+            *result = answer->result;
             return true;
         }
 
     private:
         std::shared_ptr<Log> m_log;
         std::shared_ptr<QHash<QString, Answer>> m_answers;
+        std::shared_ptr<Handler> m_handler;
     };
 };
 

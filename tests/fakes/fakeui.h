@@ -30,7 +30,7 @@ public:
     std::deque<std::optional<QString>> files;
     // Each entry answers one dialog: given the model, returns whether it closed accepted.
     std::deque<std::function<bool(platform::DialogModel&)>> dialogs;
-    QStringList written, opened, mails;
+    QStringList written, opened, mails, notes;
 
     platform::Button showMessage(const platform::MessageRequest& request) override
     {
@@ -95,6 +95,8 @@ public:
     {
         mails << to + QLatin1Char('|') + subject + QLatin1Char('|') + attachment;
     }
+
+    void note(const QString& text) override { notes << text; }
 
     // The messages shown so far, in order.
     std::vector<platform::MessageRequest> messages() const
