@@ -14,7 +14,6 @@ void CompactAddressLines(FiveLineAddress& lines) {
 }
 
 FiveLineAddress LoadAddress(QueryRunner& runner, qint32 cardRecordID, int location) {
-    FiveLineAddress lines;
     const QString sql = QStringLiteral(
                             "SELECT CardRecordID, Location, StreetLine1, StreetLine2, StreetLine3, "
                             "StreetLine4, City, State, Postcode ") +
@@ -23,15 +22,26 @@ FiveLineAddress LoadAddress(QueryRunner& runner, qint32 cardRecordID, int locati
                         QString::number(location) + QStringLiteral(" ;");
     auto rs = RunRequiredQuery(runner, sql);
     if (rs->eof())
-        return lines;
+        return {};
+    return AddressFromRow(*rs);
+}
 
-    lines[1] = rs->text(QStringLiteral("StreetLine1"));
-    lines[2] = rs->text(QStringLiteral("StreetLine2"));
-    lines[3] = rs->text(QStringLiteral("StreetLine3"));
-    lines[4] = rs->text(QStringLiteral("StreetLine4"));
-    const QString city = rs->text(QStringLiteral("City"));
-    const QString state = rs->text(QStringLiteral("State"));
-    const QString postcode = rs->text(QStringLiteral("Postcode"));
+QString CardAddressesSql() {
+    return QStringLiteral(
+               "SELECT CardRecordID, Location, StreetLine1, StreetLine2, StreetLine3, "
+               "StreetLine4, City, State, Postcode ") +
+           QStringLiteral("FROM MYOB.Address WHERE Location >= 1 AND Location <= 2 ;");
+}
+
+FiveLineAddress AddressFromRow(const RecordSet& rs) {
+    FiveLineAddress lines;
+    lines[1] = rs.text(QStringLiteral("StreetLine1"));
+    lines[2] = rs.text(QStringLiteral("StreetLine2"));
+    lines[3] = rs.text(QStringLiteral("StreetLine3"));
+    lines[4] = rs.text(QStringLiteral("StreetLine4"));
+    const QString city = rs.text(QStringLiteral("City"));
+    const QString state = rs.text(QStringLiteral("State"));
+    const QString postcode = rs.text(QStringLiteral("Postcode"));
     QString locality;
     if (!city.isEmpty())
         locality = city;

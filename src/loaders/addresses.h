@@ -12,6 +12,13 @@ namespace qm {
 // an address at that location gives five empty lines. A failed query raises QueryFailed.
 FiveLineAddress LoadAddress(QueryRunner& runner, qint32 cardRecordID, int location);
 
+// The address on the current row of a result with the columns StreetLine1 to StreetLine4,
+// City, State and Postcode, by the rules of LoadAddress.
+FiveLineAddress AddressFromRow(const RecordSet& rs);
+
+// The statement that reads locations 1 and 2 of every card's addresses in one query.
+QString CardAddressesSql();
+
 // Moves lines up over empty ones in one pass from the bottom: each line moves at most one
 // place, so a gap can remain.
 void CompactAddressLines(FiveLineAddress& lines);

@@ -43,6 +43,24 @@ QString CardKind(const DataState& state, const CardRow& card) {
     return {};
 }
 
+// Addresses 1 and 2 of every stored card from one query; the first row of a card and location
+// wins, as when each card's address is read on its own.
+void LoadCardAddresses(QueryRunner& runner, CardTable& cards) {
+    auto rs = RunRequiredQuery(runner, CardAddressesSql());
+    std::vector<std::array<bool, 3>> seen(size_t(cards.count()) + 1, {false, false, false});
+    for (; !rs->eof(); rs->moveNext()) {
+        const qint64 location = rs->integer(QStringLiteral("Location"));
+        if (location < 1 || location > 2)
+            continue;
+        const qint32 position =
+            FindCard(cards, qint32(rs->integer(QStringLiteral("CardRecordID"))));
+        if (position < 1 || seen[size_t(position)][size_t(location)])
+            continue;
+        seen[size_t(position)][size_t(location)] = true;
+        cards[position].AddressLines[size_t(location)] = AddressFromRow(*rs);
+    }
+}
+
 }  // namespace
 
 void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progress) {
@@ -91,14 +109,21 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
             card.CustomField2 = rs->text(QStringLiteral("CustomField2"));
             card.CustomField3 = rs->text(QStringLiteral("CustomField3"));
             card.Notes = rs->text(QStringLiteral("Notes"));
-            card.AddressLines[1] = LoadAddress(runner, card.CardRecordID, 1);
-            card.AddressLines[2] = LoadAddress(runner, card.CardRecordID, 2);
             cards.append() = std::move(card);
         }
 
         ++rowsRead;
         bar.setValue(rowsRead);
         bar.processEvents();
+    }
+
+    if (!cards.isEmpty()) {
+        try {
+            LoadCardAddresses(runner, cards);
+        } catch (...) {
+            cards.clear();
+            throw;
+        }
     }
 
     if (rowsRead > 0) {
@@ -110,6 +135,16 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
 
 qint32 FindCard(const CardTable& cards, qint32 cardRecordID) {
     return FindByField(cards, &CardRow::CardRecordID, cardRecordID, cards.count());
+}
+
+std::vector<qint32> GroupStoredCardIDs(const CardTable& cards,
+                                       const std::vector<QString>& cardGroups,
+                                       const QString& group) {
+    std::vector<qint32> ids;
+    for (qint32 position = 1; position <= cards.count(); ++position)
+        if (size_t(position) < cardGroups.size() && cardGroups[size_t(position)] == group)
+            ids.push_back(cards[position].CardRecordID);
+    return ids;
 }
 
 QString CardGroup(const DataState& state, qint32 position) {

@@ -6,6 +6,7 @@
 #include "platform/progress.h"
 
 #include <QString>
+#include <vector>
 
 namespace qm {
 
@@ -19,6 +20,12 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
 
 // The position of the stored card with that CardRecordID, or a position below 1.
 qint32 FindCard(const CardTable& cards, qint32 cardRecordID);
+
+// The CardRecordIDs, ascending, of the stored cards whose group (`cardGroups`, by position) is
+// `group`.
+std::vector<qint32> GroupStoredCardIDs(const CardTable& cards,
+                                       const std::vector<QString>& cardGroups,
+                                       const QString& group);
 
 // The card's group: its value in the custom list numbered GroupBoxNbr; empty when none.
 QString CardGroup(const DataState& state, qint32 position);

@@ -6,21 +6,38 @@
 
 namespace qm {
 
-Money ItemLevelPrice(const DataState& state, QueryRunner& runner, qint32 itemID) {
-    Money price;
-    const QString sql = QStringLiteral(
-                            "SELECT ItemID, QuantityBreak, QuantityBreakAmount, "
-                            "PriceLevelNameID, SellingPrice, PriceIsInclusive ") +
-                        QStringLiteral("FROM MYOB.ItemPrices WHERE ItemID = ") +
-                        QString::number(itemID) + QStringLiteral(" ;");
-    auto rs = RunRequiredQuery(runner, sql);
+namespace {
+
+const QString ItemPricesHead = QStringLiteral(
+    "SELECT ItemID, QuantityBreak, QuantityBreakAmount, PriceLevelNameID, SellingPrice, "
+    "PriceIsInclusive FROM MYOB.ItemPrices ");
+
+// Reads the level prices of the result's rows into `prices` by item, the last row read winning.
+void ReadLevelPrices(const DataState& state, RecordSet& rs, QHash<qint32, Money>& prices) {
     const QString& level = state.settings.BasePriceLevel;
-    for (; !rs->eof(); rs->moveNext()) {
-        const QString levelLetter = rs->text(QStringLiteral("PriceLevelNameID")).mid(2, 1);
-        if (levelLetter == level && rs->integer(QStringLiteral("QuantityBreak")) == 1)
-            price = rs->money(QStringLiteral("SellingPrice"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString levelLetter = rs.text(QStringLiteral("PriceLevelNameID")).mid(2, 1);
+        if (levelLetter == level && rs.integer(QStringLiteral("QuantityBreak")) == 1)
+            prices.insert(qint32(rs.integer(QStringLiteral("ItemID"))),
+                          rs.money(QStringLiteral("SellingPrice")));
     }
-    return price;
+}
+
+}  // namespace
+
+Money ItemLevelPrice(const DataState& state, QueryRunner& runner, qint32 itemID) {
+    auto rs = RunRequiredQuery(runner, ItemPricesHead + QStringLiteral("WHERE ItemID = ") +
+                                           QString::number(itemID) + QStringLiteral(" ;"));
+    QHash<qint32, Money> prices;
+    ReadLevelPrices(state, *rs, prices);
+    return prices.value(itemID);
+}
+
+QHash<qint32, Money> ItemLevelPrices(const DataState& state, QueryRunner& runner) {
+    auto rs = RunRequiredQuery(runner, ItemPricesHead + QStringLiteral(";"));
+    QHash<qint32, Money> prices;
+    ReadLevelPrices(state, *rs, prices);
+    return prices;
 }
 
 Money TaxExclusivePrice(const CompanyFileInfo& company, Money price, qint32 taxCodeID) {
@@ -54,6 +71,9 @@ void LoadItems(DataState& state, QueryRunner& runner, platform::Progress& progre
                             "CustomField2, CustomField3 ") +
                         QStringLiteral("FROM MYOB.Items ORDER by ItemID ;");
     auto rs = RunRequiredQuery(runner, sql);
+    QHash<qint32, Money> levelPrices;
+    if (!state.settings.BasePriceLevel.isEmpty() && !rs->eof())
+        levelPrices = ItemLevelPrices(state, runner);
 
     int rowsRead = 0;
     for (; !rs->eof(); rs->moveNext()) {
@@ -76,7 +96,7 @@ void LoadItems(DataState& state, QueryRunner& runner, platform::Progress& progre
 
         Money price = state.settings.BasePriceLevel.isEmpty()
                           ? rs->money(QStringLiteral("BaseSellingPrice"))
-                          : ItemLevelPrice(state, runner, item.ItemID);
+                          : levelPrices.value(item.ItemID);
         item.SellUnitMeasure = rs->text(QStringLiteral("SellUnitMeasure"));
         const bool inclusive = rs->text(QStringLiteral("PriceIsInclusive")) == QStringLiteral("Y");
         const qint32 taxCodeID = qint32(rs->integer(QStringLiteral("SellTaxCodeID")));

@@ -6,6 +6,7 @@
 #include "platform/progress.h"
 #include "shell/money.h"
 
+#include <QHash>
 #include <QString>
 
 namespace qm {
@@ -16,6 +17,10 @@ namespace qm {
 // turned into the tax-exclusive one through the company's tax codes. Leaves the progress
 // window up for the invoice run. A failed query raises QueryFailed.
 void LoadItems(DataState& state, QueryRunner& runner, platform::Progress& progress);
+
+// Every item's price at the BasePriceLevel level by ItemID, by the rule of ItemLevelPrice, from
+// one query over all item prices. A failed query raises QueryFailed.
+QHash<qint32, Money> ItemLevelPrices(const DataState& state, QueryRunner& runner);
 
 // The item's price at the BasePriceLevel level for a quantity break of 1 (the last such row
 // read wins), or zero when it has none. A failed query raises QueryFailed.

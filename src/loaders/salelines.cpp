@@ -2,11 +2,17 @@
 
 #include "loaders/cards.h"
 #include "loaders/columnsearch.h"
+#include "loaders/customlists.h"
 #include "loaders/fieldreads.h"
+#include "loaders/keyedreads.h"
 #include "loaders/progressthrottle.h"
 #include "shell/textutil.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -170,7 +176,7 @@ QString InvoiceSalesSql(const InvoiceSaleQuery& query) {
     return sql;
 }
 
-QString SaleLinesSql(const QString& saleType, qint32 saleID) {
+KeyedSelect SaleLinesSelect(const QString& saleType) {
     const SaleTypeInfo* type = FindSaleType(saleType);
     if (!type)
         return {};
@@ -182,31 +188,156 @@ QString SaleLinesSql(const QString& saleType, qint32 saleID) {
         sql += QLatin1String(*it) +
                (it + 1 == columns.end() ? QStringLiteral(" ") : QStringLiteral(", "));
     sql += QStringLiteral("FROM ") + QLatin1String(type->lineTable) + QStringLiteral(" ");
-    sql += QStringLiteral("WHERE SaleID = ") + QString::number(saleID) + QStringLiteral(" ;");
-    return sql;
+    return KeyedSelect{sql, false, QStringLiteral("SaleID")};
 }
+
+QString SaleLinesSql(const QString& saleType, qint32 saleID) {
+    const KeyedSelect select = SaleLinesSelect(saleType);
+    if (select.head.isEmpty())
+        return {};
+    return KeyedSelectSql(select, KeyListForm::OneByOne, &saleID, 1);
+}
+
+KeyedSelect InvoiceSalesSelect(const InvoiceSaleQuery& query) {
+    QString head = InvoiceSalesSql(query);
+    head.chop(1);  // the closing ";"
+    return KeyedSelect{head, true, QStringLiteral("CardRecordID")};
+}
+
+std::optional<std::vector<qint32>> GroupCardRecordIDs(const DataState& state, QueryRunner& runner,
+                                                      const QString& group, bool* failed) {
+    *failed = false;
+    const int listNumber = state.settings.GroupBoxNbr;
+    if (group.isEmpty() || listNumber < 1 || listNumber > 3)
+        return std::nullopt;
+    // The list values whose text is the group, by the rule that gives a card its group.
+    std::vector<qint32> listIDs;
+    for (const CustomListRow& row : state.tables.CustomLists)
+        if (row.CustomListNumber == listNumber && row.CustomListText == group)
+            listIDs.push_back(row.CustomListID);
+    std::sort(listIDs.begin(), listIDs.end());
+    listIDs.erase(std::unique(listIDs.begin(), listIDs.end()), listIDs.end());
+    listIDs.erase(std::remove_if(listIDs.begin(), listIDs.end(),
+                                 [&](qint32 id) {
+                                     return CustomListValueText(state.tables.CustomLists, id,
+                                                                listNumber) != group;
+                                 }),
+                  listIDs.end());
+
+    std::vector<qint32> cardIDs;
+    const KeyedSelect select{QStringLiteral("SELECT CardRecordID FROM MYOB.Cards "), false,
+                             QStringLiteral("CustomList%1ID").arg(listNumber)};
+    *failed = !RunKeyedSelect(runner, select, listIDs, [&](RecordSet& rs) {
+        for (; !rs.eof(); rs.moveNext())
+            cardIDs.push_back(qint32(rs.integer(QStringLiteral("CardRecordID"))));
+    });
+    std::sort(cardIDs.begin(), cardIDs.end());
+    cardIDs.erase(std::unique(cardIDs.begin(), cardIDs.end()), cardIDs.end());
+    return cardIDs;
+}
+
+namespace {
+
+// One sale row read: a sale taken, a customer that cannot be found, or a row that could not be
+// read; put out in the sales' order.
+struct SaleRead {
+    qint32 saleID = 0;  // sales are taken in order of SaleID
+    SaleHeader header;
+    QString problem;  // the message for a sale that is not taken
+    bool unreadable = false;
+
+    bool taken() const { return problem.isEmpty(); }
+};
+
+// Reads the lines of the taken sales a batch of sales at a time and puts out, in the entries'
+// order, each sale's lines, zero-quantity notes and line failures, and each problem message.
+void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui& ui,
+                      const std::vector<SaleRead>& entries, SaleLineTable& lines,
+                      QString& zeroQuantityNotes) {
+    // What one sale's lines gave, held until the sales before it have been put out.
+    struct SaleLines {
+        std::vector<SaleLineRow> rows;
+        QString notes;
+        QStringList errors;
+    };
+    size_t first = 0;
+    while (first < entries.size()) {
+        // The next batch: entries up to MaxKeysPerQuery taken sales.
+        QHash<qint32, size_t> indexOfSale;
+        std::vector<qint32> saleIDs;
+        size_t end = first;
+        QString saleType;
+        for (; end < entries.size(); ++end) {
+            if (!entries[end].taken())
+                continue;
+            if (int(saleIDs.size()) == MaxKeysPerQuery)
+                break;
+            const SaleHeader& sale = entries[end].header;
+            if (saleIDs.empty())
+                saleType = sale.SaleType;
+            indexOfSale.insert(sale.SaleID, end);
+            saleIDs.push_back(sale.SaleID);
+        }
+        std::vector<SaleLines> read(end - first);
+        if (!saleIDs.empty()) {
+            const KeyedSelect select = SaleLinesSelect(saleType);
+            if (select.head.isEmpty()) {
+                ReportLineError(ui, QStringLiteral("Unknown sale type '%1'").arg(saleType));
+                return;
+            }
+            // A failed query has been reported by the connection; the batch's sales then have
+            // no lines.
+            RunKeyedSelect(runner, select, saleIDs, [&](RecordSet& rs) {
+                for (; !rs.eof(); rs.moveNext()) {
+                    try {
+                        const auto it =
+                            indexOfSale.constFind(qint32(rs.integer(QStringLiteral("SaleID"))));
+                        if (it == indexOfSale.constEnd())
+                            continue;
+                        SaleLines& saleLines = read[*it - first];
+                        try {
+                            SaleLineRow row;
+                            if (ReadLine(state, runner, entries[*it].header, rs, row,
+                                         saleLines.notes))
+                                saleLines.rows.push_back(std::move(row));
+                        } catch (const std::exception& error) {
+                            saleLines.errors << Description(error);
+                        }
+                    } catch (const std::exception& error) {
+                        ReportLineError(ui, Description(error));
+                    }
+                }
+            });
+        }
+        for (size_t i = first; i < end; ++i) {
+            const SaleRead& entry = entries[i];
+            if (entry.unreadable) {
+                ReportSaleError(ui, entry.problem);
+            } else if (!entry.taken()) {
+                ui.message(entry.problem);
+            } else {
+                SaleLines& saleLines = read[i - first];
+                for (SaleLineRow& row : saleLines.rows) lines.append() = std::move(row);
+                zeroQuantityNotes += saleLines.notes;
+                for (const QString& error : saleLines.errors) ReportLineError(ui, error);
+            }
+        }
+        first = end;
+    }
+}
+
+}  // namespace
 
 void ReadBasicInvoiceLines(const DataState& state, QueryRunner& runner, platform::Ui& ui,
                            const SaleHeader& sale, SaleLineTable& lines,
                            QString& zeroQuantityNotes) {
-    const QString sql = SaleLinesSql(sale.SaleType, sale.SaleID);
-    if (sql.isEmpty()) {
+    if (SaleLinesSql(sale.SaleType, sale.SaleID).isEmpty()) {
         ReportLineError(ui, QStringLiteral("Unknown sale type '%1'").arg(sale.SaleType));
         return;
     }
-    // A failed query has been reported by the connection; the sale then has no lines.
-    auto rs = runner.RunQuery(sql);
-    if (!rs)
-        return;
-    for (; !rs->eof(); rs->moveNext()) {
-        try {
-            SaleLineRow row;
-            if (ReadLine(state, runner, sale, *rs, row, zeroQuantityNotes))
-                lines.append() = std::move(row);
-        } catch (const std::exception& error) {
-            ReportLineError(ui, Description(error));
-        }
-    }
+    SaleRead entry;
+    entry.header = sale;
+    ReadLinesInOrder(state, runner, ui, {entry}, lines, zeroQuantityNotes);
 }
 
 void ReadInvoiceSales(DataState& state, QueryRunner& runner, platform::Ui& ui,
@@ -227,61 +358,79 @@ void ReadInvoiceSales(DataState& state, QueryRunner& runner, platform::Ui& ui,
                    QStringLiteral(" sales ..."));
     bar.setValue(0);
     bar.show();
-    // A failed query has been reported by the connection; nothing is read then.
-    auto rs = runner.RunQuery(InvoiceSalesSql(query));
 
+    std::vector<SaleRead> read;
+    int rowsFound = 0;
     int rowsRead = 0;
-    if (rs && rs->rowCount() > 0) {
-        for (; !rs->eof(); rs->moveNext()) {
-            if (rowsRead == 0)
-                bar.setMaximum(rs->rowCount());
+    const auto readRows = [&](RecordSet& rs) {
+        rowsFound += rs.rowCount();
+        for (; !rs.eof(); rs.moveNext()) {
+            bar.setMaximum(rowsFound);
+            SaleRead entry;
             try {
-                SaleHeader sale;
-                sale.SaleType = saleType;
-                sale.InvoiceDate = DateFieldText(*rs, QStringLiteral("InvoiceDate"), dateOrder);
-                sale.SaleID = qint32(rs->integer(QStringLiteral("SaleID")));
-                const qint32 cardRecordID = qint32(rs->integer(QStringLiteral("CardRecordID")));
-                const QString invoiceNumber = rs->text(QStringLiteral("InvoiceNumber"));
-                sale.SalespersonID = qint32(rs->integer(QStringLiteral("SalespersonID")));
-                sale.Comment = rs->text(QStringLiteral("Comment"));
-                sale.Memo = rs->text(QStringLiteral("Memo"));
-                sale.TotalLines = rs->money(QStringLiteral("TotalLines"));
-                sale.TotalTax = rs->money(QStringLiteral("TotalTax"));
-                sale.InvoiceStatusID = rs->text(QStringLiteral("InvoiceStatusID"));
-
+                entry.saleID = qint32(rs.integer(QStringLiteral("SaleID")));
+                SaleHeader& sale = entry.header;
+                const qint32 cardRecordID = qint32(rs.integer(QStringLiteral("CardRecordID")));
                 const qint32 position = FindCard(state.tables.Cards, cardRecordID);
-                bool taken = true;
-                if (position < 1) {
-                    taken = false;
-                    ui.message(QStringLiteral("Can't find Customer for Sale ") + sale.InvoiceDate +
-                               QStringLiteral(" ") + invoiceNumber);
-                } else {
-                    const QString group = size_t(position) < cardGroups.size()
-                                              ? cardGroups[size_t(position)]
-                                              : QString();
-                    if (group != query.SelectedGroup)
-                        taken = false;
-                }
-                if (taken) {
-                    sale.CustomerPosition = position;
-                    sale.CustomerPONumber = rs->text(QStringLiteral("CustomerPONumber"));
-                    sale.PromisedDate =
-                        DateFieldText(*rs, QStringLiteral("PromisedDate"), dateOrder);
-                    sale.InvoiceNumber = WithoutLeadingZeros(invoiceNumber);
-                    sale.ExchangeRate = rs->real(QStringLiteral("TransactionExchangeRate"));
-                    if (sale.ExchangeRate == 0.0)
-                        sale.ExchangeRate = 1.0;
-                    sale.OutstandingBalance = rs->money(QStringLiteral("OutstandingBalance"));
-                    ReadBasicInvoiceLines(state, runner, ui, sale, lines, zeroQuantityNotes);
+                const bool otherGroup = position >= 1 && (size_t(position) < cardGroups.size()
+                                                              ? cardGroups[size_t(position)]
+                                                              : QString()) != query.SelectedGroup;
+                if (!otherGroup) {
+                    sale.SaleType = saleType;
+                    sale.InvoiceDate = DateFieldText(rs, QStringLiteral("InvoiceDate"), dateOrder);
+                    sale.SaleID = qint32(rs.integer(QStringLiteral("SaleID")));
+                    const QString invoiceNumber = rs.text(QStringLiteral("InvoiceNumber"));
+                    sale.SalespersonID = qint32(rs.integer(QStringLiteral("SalespersonID")));
+                    sale.Comment = rs.text(QStringLiteral("Comment"));
+                    sale.Memo = rs.text(QStringLiteral("Memo"));
+                    sale.TotalLines = rs.money(QStringLiteral("TotalLines"));
+                    sale.TotalTax = rs.money(QStringLiteral("TotalTax"));
+                    sale.InvoiceStatusID = rs.text(QStringLiteral("InvoiceStatusID"));
+                    if (position < 1) {
+                        entry.problem = QStringLiteral("Can't find Customer for Sale ") +
+                                        sale.InvoiceDate + QStringLiteral(" ") + invoiceNumber;
+                    } else {
+                        sale.CustomerPosition = position;
+                        sale.CustomerPONumber = rs.text(QStringLiteral("CustomerPONumber"));
+                        sale.PromisedDate =
+                            DateFieldText(rs, QStringLiteral("PromisedDate"), dateOrder);
+                        sale.InvoiceNumber = WithoutLeadingZeros(invoiceNumber);
+                        sale.ExchangeRate = rs.real(QStringLiteral("TransactionExchangeRate"));
+                        if (sale.ExchangeRate == 0.0)
+                            sale.ExchangeRate = 1.0;
+                        sale.OutstandingBalance = rs.money(QStringLiteral("OutstandingBalance"));
+                    }
+                    read.push_back(std::move(entry));
                 }
             } catch (const std::exception& error) {
-                ReportSaleError(ui, Description(error));
+                entry.problem = Description(error);
+                entry.unreadable = true;
+                read.push_back(std::move(entry));
             }
             ++rowsRead;
             bar.setValue(rowsRead);
             bar.processEvents();
         }
+    };
+
+    // A failed query has been reported by the connection; nothing is read then.
+    bool failed = false;
+    const auto groupCards = GroupCardRecordIDs(state, runner, query.SelectedGroup, &failed);
+    if (!failed) {
+        if (groupCards) {
+            failed = !RunKeyedSelect(runner, InvoiceSalesSelect(query), *groupCards, readRows);
+        } else if (auto rs = runner.RunQuery(InvoiceSalesSql(query))) {
+            readRows(*rs);
+        } else {
+            failed = true;
+        }
     }
+    if (failed)
+        read.clear();
+
+    std::stable_sort(read.begin(), read.end(),
+                     [](const SaleRead& a, const SaleRead& b) { return a.saleID < b.saleID; });
+    ReadLinesInOrder(state, runner, ui, read, lines, zeroQuantityNotes);
     if (bar.isShown())
         bar.close();
 

@@ -2,7 +2,10 @@
 
 #include "loaders/cards.h"
 #include "loaders/fieldreads.h"
+#include "loaders/keyedreads.h"
 #include "loaders/progressthrottle.h"
+
+#include <algorithm>
 
 namespace qm {
 
@@ -45,6 +48,12 @@ int AgeingBucket(const QDate& saleDate, const QDate& periodEnd) {
         }
     }
     return 4;
+}
+
+KeyedSelect StatementSalesSelect(const Settings& settings, const QString& periodToSql) {
+    QString head = StatementSalesSql(settings, periodToSql);
+    head.chop(1);  // the closing ";"
+    return KeyedSelect{head, true, QStringLiteral("CardRecordID")};
 }
 
 QString StatementSalesSql(const Settings& settings, const QString& periodToSql) {
@@ -90,57 +99,75 @@ QString StatementSalesSql(const Settings& settings, const QString& periodToSql) 
 
 void LoadSales(DataState& state, QueryRunner& runner, platform::Progress& progress,
                const QString& periodFromSql, const QString& periodToSql,
-               StatementSaleTable& sales) {
+               const std::vector<qint32>& cardRecordIDs, StatementSaleTable& sales) {
     sales.clear();
-    auto rs = RunRequiredQuery(runner, StatementSalesSql(state.settings, periodToSql));
-
     const QString dateOrder = EffectiveDateOrder(state.DateOrder);
     const QDate periodStart = SqlDate(periodFromSql);
     const QDate periodEnd = SqlDate(periodToSql);
     CardTable& cards = state.tables.Cards;
     ProgressThrottle bar(progress);
 
+    // The sales in the order they are taken; brought-forward sales only add to their card.
+    struct Listed {
+        qint32 saleID = 0;  // sales are taken in order of SaleID
+        StatementSaleRow sale;
+    };
+    std::vector<Listed> listed;
+
     int rowsRead = 0;
-    for (; !rs->eof(); rs->moveNext()) {
-        if (rowsRead == 0) {
-            bar.setCaption(QStringLiteral("Reading sales ..."));
-            bar.setMaximum(rs->rowCount());
-            bar.show();
-        }
-        const QString invoiceDate = DateFieldText(*rs, QStringLiteral("InvoiceDate"), dateOrder);
-        const QDate saleDate = DateFieldValue(*rs, QStringLiteral("InvoiceDate"), dateOrder);
-        const qint32 cardRecordID = qint32(rs->integer(QStringLiteral("CardRecordID")));
-        const QString invoiceNumber = rs->text(QStringLiteral("InvoiceNumber"));
-        rs->text(QStringLiteral("Comment"));
-        const QString memo = rs->text(QStringLiteral("Memo"));
-
-        const qint32 position = FindCard(cards, cardRecordID);
-        if (position >= 1) {
-            CardRow& card = cards[position];
-            const Money balance = rs->money(QStringLiteral("OutstandingBalance"));
-            // A sale without a readable date sorts before every period.
-            const bool broughtForward =
-                !saleDate.isValid() || (periodStart.isValid() && saleDate < periodStart);
-            if (broughtForward) {
-                card.BroughtForward += balance;
-                if (state.settings.PrintBalForward)
-                    Age(card, balance, saleDate, periodEnd);
-            } else {
-                StatementSaleRow& sale = sales.append();
-                sale.CardPosition = position;
-                sale.InvoiceNumber = invoiceNumber;
-                sale.CustomerPONumber = rs->text(QStringLiteral("CustomerPONumber"));
-                sale.InvoiceDate = invoiceDate;
-                sale.Memo = memo;
-                sale.OutstandingBalance = balance;
-                Age(card, balance, saleDate, periodEnd);
+    int rowsFound = 0;
+    RunRequiredKeyedSelect(
+        runner, StatementSalesSelect(state.settings, periodToSql), cardRecordIDs,
+        [&](RecordSet& rs) {
+            rowsFound += rs.rowCount();
+            for (; !rs.eof(); rs.moveNext()) {
+                if (rowsRead == 0) {
+                    bar.setCaption(QStringLiteral("Reading sales ..."));
+                    bar.show();
+                }
+                bar.setMaximum(rowsFound);
+                const qint32 position =
+                    FindCard(cards, qint32(rs.integer(QStringLiteral("CardRecordID"))));
+                if (position >= 1) {
+                    const QString invoiceDate =
+                        DateFieldText(rs, QStringLiteral("InvoiceDate"), dateOrder);
+                    const QDate saleDate =
+                        DateFieldValue(rs, QStringLiteral("InvoiceDate"), dateOrder);
+                    const QString invoiceNumber = rs.text(QStringLiteral("InvoiceNumber"));
+                    rs.text(QStringLiteral("Comment"));
+                    const QString memo = rs.text(QStringLiteral("Memo"));
+                    CardRow& card = cards[position];
+                    const Money balance = rs.money(QStringLiteral("OutstandingBalance"));
+                    // A sale without a readable date sorts before every period.
+                    const bool broughtForward =
+                        !saleDate.isValid() || (periodStart.isValid() && saleDate < periodStart);
+                    if (broughtForward) {
+                        card.BroughtForward += balance;
+                        if (state.settings.PrintBalForward)
+                            Age(card, balance, saleDate, periodEnd);
+                    } else {
+                        Listed entry;
+                        entry.saleID = qint32(rs.integer(QStringLiteral("SaleID")));
+                        StatementSaleRow& sale = entry.sale;
+                        sale.CardPosition = position;
+                        sale.InvoiceNumber = invoiceNumber;
+                        sale.CustomerPONumber = rs.text(QStringLiteral("CustomerPONumber"));
+                        sale.InvoiceDate = invoiceDate;
+                        sale.Memo = memo;
+                        sale.OutstandingBalance = balance;
+                        Age(card, balance, saleDate, periodEnd);
+                        listed.push_back(std::move(entry));
+                    }
+                }
+                ++rowsRead;
+                bar.setValue(rowsRead);
+                bar.processEvents();
             }
-        }
+        });
 
-        ++rowsRead;
-        bar.setValue(rowsRead);
-        bar.processEvents();
-    }
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return a.saleID < b.saleID; });
+    for (Listed& entry : listed) sales.append() = std::move(entry.sale);
     if (bar.isShown())
         bar.close();
 }

@@ -107,7 +107,10 @@ void StatementRun::Run(const QString& reportCode) {
         [this] { return HeadOffice(); },
         [this] { return HeadOfficeDetails(); },
         [this] {
-            LoadSales(m_state, m_runner, m_progress, m_periodFromSql, m_periodToSql, m_sales);
+            LoadSales(
+                m_state, m_runner, m_progress, m_periodFromSql, m_periodToSql,
+                GroupStoredCardIDs(m_state.tables.Cards, m_loop.CardGroups, m_loop.SelectedGroup),
+                m_sales);
             return Step::Next;
         },
         [this] { return Sales(); },

@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -42,8 +44,11 @@ inline RecordSet MakeRecordSet(const QStringList& columns,
 }
 
 // Records every SQL text it is given and answers from what the test set up: an exact SQL text
-// first, then the handler; anything else gets an empty result (no columns, no rows).
-// An answer of std::nullopt simulates a failed query (nullptr).
+// first, then for a query that ends in a key list ("... WHERE|AND col IN (1, 2) ;") the answers
+// of its one-key queries ("... WHERE|AND col = 1 ;"), rows in key order, or else (for a list
+// or a one-key query) the answer of the query without the key condition ("... ;"), keeping the
+// rows whose column holds one of the keys; then the handler; anything else gets an empty result (no
+// columns, no rows). An answer of std::nullopt simulates a failed query (nullptr).
 class FakeQueryRunner : public QueryRunner {
 public:
     QStringList queries;
@@ -58,6 +63,8 @@ public:
         std::optional<RecordSet> result;
         if (const auto it = answers.constFind(sql); it != answers.constEnd())
             result = *it;
+        else if (const auto keyed = keyedAnswer(sql))
+            result = *keyed;
         else if (handler)
             result = handler(sql);
         else
@@ -65,6 +72,71 @@ public:
         if (!result)
             return nullptr;
         return std::make_unique<RecordSet>(*result);
+    }
+
+    // The answer of a key-list query from the answers of its parts; nothing when none is set.
+    std::optional<std::optional<RecordSet>> keyedAnswer(const QString& sql) const {
+        static const QRegularExpression form(
+            QStringLiteral("^(.*)(WHERE|AND) (\\w+) IN \\(([-0-9, ]+)\\) ;$"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression oneKey(
+            QStringLiteral("^(.*)(WHERE|AND) (\\w+) = (-?[0-9]+) ;$"),
+            QRegularExpression::DotMatchesEverythingOption);
+        auto match = form.match(sql);
+        const bool list = match.hasMatch();
+        if (!list)
+            match = oneKey.match(sql);
+        if (!match.hasMatch())
+            return std::nullopt;
+        const QString head = match.captured(1) + match.captured(2) + u' ';
+        const QString column = match.captured(3);
+        QList<qint64> keys;
+        for (const QString& key : match.captured(4).split(u',')) keys << key.trimmed().toLongLong();
+
+        auto rowsOf = [](RecordSet set, const std::function<bool(const RecordSet&)>& keep) {
+            std::vector<std::vector<FieldValue>> rows;
+            for (set.moveFirst(); !set.eof(); set.moveNext()) {
+                if (!keep(set))
+                    continue;
+                std::vector<FieldValue> row;
+                for (const QString& c : set.columns()) row.push_back(set.field(c));
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        };
+        bool anyPart = false;
+        for (qint64 key : list ? keys : QList<qint64>())
+            anyPart =
+                anyPart || answers.contains(head + column + QStringLiteral(" = %1 ;").arg(key));
+        if (anyPart) {
+            QStringList columns;
+            QString order = QStringLiteral("DMY");
+            std::vector<std::vector<FieldValue>> rows;
+            for (qint64 key : keys) {
+                const auto it =
+                    answers.constFind(head + column + QStringLiteral(" = %1 ;").arg(key));
+                if (it == answers.constEnd())
+                    continue;
+                if (!*it)
+                    return std::optional<RecordSet>();
+                if (columns.isEmpty()) {
+                    columns = (*it)->columns();
+                    order = (*it)->dateOrder();
+                }
+                for (auto& row : rowsOf(**it, [](const RecordSet&) { return true; }))
+                    rows.push_back(std::move(row));
+            }
+            return std::optional<RecordSet>(RecordSet(columns, std::move(rows), order));
+        }
+        const auto whole = answers.constFind(match.captured(1) + u';');
+        if (whole == answers.constEnd())
+            return std::nullopt;
+        if (!*whole)
+            return std::optional<RecordSet>();
+        auto rows = rowsOf(
+            **whole, [&](const RecordSet& set) { return keys.contains(set.integer(column)); });
+        return std::optional<RecordSet>(
+            RecordSet((*whole)->columns(), std::move(rows), (*whole)->dateOrder()));
     }
 
     // How many recorded queries start with `prefix`.

@@ -163,6 +163,19 @@ public:
     }
     qm::CardRow& card(qint32 position) { return state.tables.Cards[position]; }
 
+    // The keys a query names for `column`: "column = 1" or "column IN (1, 2)".
+    static QList<qint32> keysOf(const QString& sql, const QString& column) {
+        QList<qint32> keys;
+        const QRegularExpression list(column + QStringLiteral(" IN \\(([0-9, ]+)\\)"));
+        if (const auto match = list.match(sql); match.hasMatch()) {
+            for (const QString& key : match.captured(1).split(u',')) keys << key.trimmed().toInt();
+            return keys;
+        }
+        auto it = QRegularExpression(column + QStringLiteral(" = (\\d+)")).globalMatch(sql);
+        while (it.hasNext()) keys << it.next().captured(1).toInt();
+        return keys;
+    }
+
     std::optional<qm::RecordSet> answer(const QString& sql) {
         if (sql.contains(QLatin1String("FROM MYOB.CustomLists"))) {
             std::vector<std::vector<qm::FieldValue>> rows;
@@ -195,7 +208,6 @@ public:
                 rows);
         }
         static const QRegularExpression cardID(QStringLiteral("CardRecordID = (\\d+)"));
-        static const QRegularExpression saleID(QStringLiteral("SaleID = (\\d+)"));
         if (sql.startsWith(QLatin1String("SELECT CardRecordID, Email "))) {
             const qint32 id = cardID.match(sql).captured(1).toInt();
             std::vector<std::vector<qm::FieldValue>> rows;
@@ -221,12 +233,21 @@ public:
                  "TransactionExchangeRate"},
                 rows);
         }
+        if (sql.startsWith(QLatin1String("SELECT CardRecordID FROM MYOB.Cards WHERE "))) {
+            // The cards of the group's list values, as the company file lists them.
+            const QList<qint32> listIDs = keysOf(sql, QStringLiteral("CustomList1ID"));
+            std::vector<std::vector<qm::FieldValue>> rows;
+            for (const qm::CardRow& card : state.tables.Cards)
+                if (listIDs.contains(card.CustomList1ID))
+                    rows.push_back({Int(card.CardRecordID)});
+            return MakeRecordSet({"CardRecordID"}, rows);
+        }
         if (sql.contains(QLatin1String("FROM MYOB.ItemSaleLines "))) {
-            const qint32 id = saleID.match(sql).captured(1).toInt();
+            const QList<qint32> ids = keysOf(sql, QStringLiteral("SaleID"));
             std::vector<std::vector<qm::FieldValue>> rows;
             int number = 0;
             for (const LineSpec& l : lines)
-                if (l.saleID == id)
+                if (ids.contains(l.saleID))
                     rows.push_back({Int(l.saleID), Int(++number), Int(number), Int(0),
                                     Int(l.itemID), Real(l.quantity), Text(QStringLiteral("line")),
                                     Real(l.unitPrice), Real(0), Cash(l.exclusive),

@@ -174,14 +174,18 @@ TEST_F(CardsTest, KeepsCustomersAndDropsInactiveShopsButNotInactiveHeadOfficesOr
 }
 
 TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses) {
+    // One query for the addresses of every card: rows of cards that are not stored are passed
+    // over, and the first row of a card and location wins.
     runner.answer(
-        AddressSql(5, 1),
-        MakeRecordSet(kAddressColumns, {{Int(5), Int(1), Text("1 Main St"), Null(), Null(), Null(),
-                                         Text("Town"), Null(), Text("1234")}}));
-    runner.answer(
-        AddressSql(5, 2),
-        MakeRecordSet(kAddressColumns, {{Int(5), Int(2), Text("PO Box 9"), Text(""), Text(""),
-                                         Text(""), Text(""), Text(""), Text("")}}));
+        CardAddressesSql(),
+        MakeRecordSet(kAddressColumns, {{Int(4), Int(1), Text("Not a stored card"), Null(), Null(),
+                                         Null(), Text("Elsewhere"), Null(), Null()},
+                                        {Int(5), Int(2), Text("PO Box 9"), Text(""), Text(""),
+                                         Text(""), Text(""), Text(""), Text("")},
+                                        {Int(5), Int(1), Text("1 Main St"), Null(), Null(), Null(),
+                                         Text("Town"), Null(), Text("1234")},
+                                        {Int(5), Int(1), Text("Second row"), Null(), Null(), Null(),
+                                         Null(), Null(), Null()}}));
     auto record =
         CardRecord(5, QStringLiteral("C"), QStringLiteral("Corner Store"), QStringLiteral("N"), 10,
                    12, QStringLiteral("*None"), QStringLiteral("Deliver round the back"));
@@ -205,8 +209,13 @@ TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses) {
     // A card whose columns are all NULL is still a stored card with empty values.
     EXPECT_EQ(state.tables.Cards[2].CardRecordID, 6);
     EXPECT_EQ(state.tables.Cards[2].Name, QString());
-    EXPECT_EQ(runner.queries, (QStringList{kCardsSql, AddressSql(5, 1), AddressSql(5, 2),
-                                           AddressSql(6, 1), AddressSql(6, 2)}));
+    EXPECT_EQ(state.tables.Cards[2].AddressLines[1], FiveLineAddress());
+    EXPECT_EQ(state.tables.Cards[2].AddressLines[2], FiveLineAddress());
+    EXPECT_EQ(runner.queries, (QStringList{kCardsSql, CardAddressesSql()}));
+    EXPECT_EQ(CardAddressesSql(),
+              QStringLiteral("SELECT CardRecordID, Location, StreetLine1, StreetLine2, "
+                             "StreetLine3, StreetLine4, City, State, Postcode FROM MYOB.Address "
+                             "WHERE Location >= 1 AND Location <= 2 ;"));
 }
 
 TEST_F(CardsTest, NoCardsLeavesTheFlagClearAndTheProgressUp) {
@@ -230,11 +239,12 @@ TEST_F(CardsTest, FailedQueryRaisesAndLeavesNoStaleTable) {
 }
 
 TEST_F(CardsTest, FailedAddressQueryRaisesToTheRun) {
-    runner.fail(AddressSql(1, 2));
+    runner.fail(CardAddressesSql());
     EXPECT_THROW(
         load({CardRecord(1, QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("N"), 0, 0)}),
         QueryFailed);
     EXPECT_FALSE(state.tables.CardsLoaded);
+    EXPECT_EQ(state.tables.Cards.count(), 0);
 }
 
 TEST_F(CardsTest, GroupAndBusinessTypeComeFromTheirListsWithTheLastValueWinning) {

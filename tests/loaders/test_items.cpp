@@ -24,6 +24,11 @@ QString PricesSql(qint32 id) {
         .arg(id);
 }
 
+// Every item's prices in one query.
+const QString kAllPricesSql = QStringLiteral(
+    "SELECT ItemID, QuantityBreak, QuantityBreakAmount, PriceLevelNameID, SellingPrice, "
+    "PriceIsInclusive FROM MYOB.ItemPrices ;");
+
 const QStringList kItemColumns = {
     QStringLiteral("ItemID"),           QStringLiteral("ItemNumber"),
     QStringLiteral("ItemName"),         QStringLiteral("ItemDescription"),
@@ -150,27 +155,36 @@ TEST_F(ItemsTest, LevelPriceIsTheLastQuantityBreakOneRowOfTheLevel) {
     runner.answer(kItemsSql, MakeRecordSet(kItemColumns, {ItemRecord(1, "A", Cash("50"), "N", 0),
                                                           ItemRecord(2, "B", Cash("50"), "Y", 5),
                                                           ItemRecord(3, "C", Cash("50"), "N", 0)}));
+    // The rows of the items come mixed; each item's last fitting row wins. The item decides
+    // the tax conversion, not the price row's own flag.
     runner.answer(
-        PricesSql(1),
+        kAllPricesSql,
         MakeRecordSet(kPriceColumns,
                       {{Int(1), Int(1), Real(0), Text("PLA"), Cash("20"), Text("N")},
+                       {Int(3), Int(10), Real(0), Text("PLC"), Cash("7"), Text("Y")},
                        {Int(1), Int(1), Real(0), Text("PLC"), Cash("12"), Text("N")},
+                       {Int(2), Int(1), Real(0), Text("PLC"), Cash("115"), Text("N")},
                        {Int(1), Int(10), Real(10), Text("PLC"), Cash("9"), Text("N")},
                        {Int(1), Text("1"), Real(0), Text("PLC"), Cash("11.50"), Text("N")},
                        {Int(1), Int(1), Real(0), Text("PL"), Cash("99"), Text("N")}}));
-    // The item decides the tax conversion, not the price row's own flag.
-    runner.answer(PricesSql(2), MakeRecordSet(kPriceColumns, {{Int(2), Int(1), Real(0), Text("PLC"),
-                                                               Cash("115"), Text("N")}}));
-    runner.answer(PricesSql(3),
-                  MakeRecordSet(kPriceColumns,
-                                {{Int(3), Int(10), Real(0), Text("PLC"), Cash("7"), Text("Y")}}));
     LoadItems(state, runner, progress);
 
-    EXPECT_EQ(runner.queries, (QStringList{kItemsSql, PricesSql(1), PricesSql(2), PricesSql(3)}));
+    EXPECT_EQ(runner.queries, (QStringList{kItemsSql, kAllPricesSql}));
     ASSERT_EQ(state.tables.Items.count(), 3);
     EXPECT_EQ(state.tables.Items[1].SellingPrice, M("11.50"));
     EXPECT_EQ(state.tables.Items[2].SellingPrice, M("100"));
     EXPECT_EQ(state.tables.Items[3].SellingPrice, M("0"));
+
+    // One item's level price on its own, by the same rule.
+    FakeQueryRunner single;
+    single.answer(
+        PricesSql(1),
+        MakeRecordSet(kPriceColumns,
+                      {{Int(1), Int(1), Real(0), Text("PLC"), Cash("12"), Text("N")},
+                       {Int(1), Text("1"), Real(0), Text("PLC"), Cash("11.50"), Text("N")},
+                       {Int(1), Int(1), Real(0), Text("PL"), Cash("99"), Text("N")}}));
+    EXPECT_EQ(ItemLevelPrice(state, single, 1), M("11.50"));
+    EXPECT_EQ(single.queries, QStringList{PricesSql(1)});
 }
 
 TEST_F(ItemsTest, FailedQueriesRaiseToTheRun) {
@@ -181,7 +195,7 @@ TEST_F(ItemsTest, FailedQueriesRaiseToTheRun) {
     FakeQueryRunner prices;
     state.settings.BasePriceLevel = QStringLiteral("A");
     prices.answer(kItemsSql, MakeRecordSet(kItemColumns, {ItemRecord(4, "D", Cash("1"), "N", 0)}));
-    prices.fail(PricesSql(4));
+    prices.fail(kAllPricesSql);
     EXPECT_THROW(LoadItems(state, prices, progress), QueryFailed);
 }
 

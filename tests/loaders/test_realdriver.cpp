@@ -181,8 +181,10 @@ TEST_F(FixtureCompany, JanuaryStatementSales) {
     state.settings.InvoiceStatus = 1;
     state.settings.PrintBalForward = true;
     StatementSaleTable sales;
+    std::vector<qint32> cardIDs;
+    for (const CardRow& card : state.tables.Cards) cardIDs.push_back(card.CardRecordID);
     LoadSales(state, *file, progress, QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"),
-              sales);
+              cardIDs, sales);
     ASSERT_TRUE(ui.messages().empty()) << ui.messages()[0].text.toStdString();
 
     ASSERT_EQ(sales.count(), 3);  // sales 1, 8 and 10; not the order, the closed sale or others
@@ -211,10 +213,11 @@ TEST_F(FixtureCompany, InvoiceSaleLinesOfOneGroup) {
     QString notes;
     ReadInvoiceSales(state, *file, ui, progress, query, groups, lines, notes);
 
+    // The supplier card is in the group but not a stored card. Card 12 is not in the company
+    // file, so no group holds it: its sale is not read.
     const auto messages = ui.messages();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Can't find Customer for Sale 10/01/2024 00000102"));
-    EXPECT_EQ(messages[1].text, QStringLiteral("Can't find Customer for Sale 22/01/2024 00000106"));
     EXPECT_EQ(notes, QStringLiteral("Zero quantity found in invoice 101\r\n"));
     ASSERT_EQ(lines.count(), 3);
     EXPECT_EQ(lines[1].InvoiceNumber, QStringLiteral("101"));
@@ -228,4 +231,53 @@ TEST_F(FixtureCompany, InvoiceSaleLinesOfOneGroup) {
     EXPECT_EQ(lines[2].TaxInclusiveTotal, M("20.70"));
     EXPECT_EQ(lines[3].Description, QStringLiteral("Pears again"));
     EXPECT_EQ(lines[3].Cost, M("1.50"));
+}
+
+// The set-wise reading gives what reading card by card and sale by sale gives, over gaps in the
+// IDs, inactive cards, "*None", cards without addresses and sales of other groups.
+TEST_F(FixtureCompany, SetWiseReadingMatchesReadingOneByOne) {
+    loadCardsAndLists();
+    for (const CardRow& card : state.tables.Cards) {
+        SCOPED_TRACE(card.CardRecordID);
+        EXPECT_EQ(card.AddressLines[1], LoadAddress(*file, card.CardRecordID, 1));
+        EXPECT_EQ(card.AddressLines[2], LoadAddress(*file, card.CardRecordID, 2));
+    }
+
+    LoadItems(state, *file, progress);
+    state.ReportCode = QStringLiteral("INV");
+    std::vector<QString> groups{QString()};
+    for (qint32 p = 1; p <= state.tables.Cards.count(); ++p) groups.push_back(CardGroup(state, p));
+    for (const char* group : {"Northern", "Southern"}) {
+        SCOPED_TRACE(group);
+        InvoiceSaleQuery query{QStringLiteral("I"), QStringLiteral("B"),
+                               QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31"),
+                               QLatin1String(group)};
+        SaleLineTable lines;
+        QString notes;
+        ReadInvoiceSales(state, *file, ui, progress, query, groups, lines, notes);
+
+        // Each sale's lines again with one query for that sale.
+        SaleLineTable expected;
+        QString expectedNotes;
+        for (qint32 row = 1; row <= lines.count(); ++row) {
+            if (row > 1 && lines[row - 1].SaleID == lines[row].SaleID)
+                continue;
+            SaleHeader sale;
+            sale.SaleType = QStringLiteral("I");
+            sale.SaleID = lines[row].SaleID;
+            sale.CustomerPosition = lines[row].CustomerPosition;
+            sale.InvoiceNumber = lines[row].InvoiceNumber;
+            ReadBasicInvoiceLines(state, *file, ui, sale, expected, expectedNotes);
+        }
+        ASSERT_EQ(lines.count(), expected.count());
+        EXPECT_EQ(lines.count() > 0, QLatin1String(group) == QLatin1String("Northern"));
+        EXPECT_EQ(notes, expectedNotes);
+        for (qint32 row = 1; row <= lines.count(); ++row) {
+            EXPECT_EQ(lines[row].SaleID, expected[row].SaleID) << row;
+            EXPECT_EQ(lines[row].ItemID, expected[row].ItemID) << row;
+            EXPECT_EQ(lines[row].Quantity, expected[row].Quantity) << row;
+            EXPECT_EQ(lines[row].TaxInclusiveTotal, expected[row].TaxInclusiveTotal) << row;
+            EXPECT_EQ(lines[row].CustomerPosition, expected[row].CustomerPosition) << row;
+        }
+    }
 }

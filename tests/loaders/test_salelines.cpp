@@ -68,14 +68,32 @@ std::vector<FieldValue> ItemLine(qint64 saleID, qint64 item, FieldValue quantity
             Int(4)};
 }
 
+// The query for the cards of the group North (group list 1, value 1).
+const QString kNorthCardsSql =
+    QStringLiteral("SELECT CardRecordID FROM MYOB.Cards WHERE CustomList1ID IN (1) ;");
+
+// North's cards in the company file: two stored shops and card 77, which is not stored (an
+// inactive shop, say).
+void AnswerNorthCards(FakeQueryRunner& runner) {
+    runner.answer(kNorthCardsSql, MakeRecordSet({QStringLiteral("CardRecordID")},
+                                                {{Int(30)}, {Int(77)}, {Int(10)}}));
+}
+
+QString KeyedSql(const KeyedSelect& select, std::vector<qint32> keys) {
+    return KeyedSelectSql(select, KeyListForm::InList, keys.data(), int(keys.size()));
+}
+
 class SaleLinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         state = MakeState();
         state.ReportCode = QStringLiteral("INV");
-        AddCard(state, 10, QStringLiteral("Shop A"));
-        AddCard(state, 20, QStringLiteral("Shop B"));
-        AddCard(state, 30, QStringLiteral("Shop C"));
+        AddListValue(state, 1, QStringLiteral("North"), 1);
+        AddListValue(state, 2, QStringLiteral("South"), 1);
+        AddCard(state, 10, QStringLiteral("Shop A"), 1);
+        AddCard(state, 20, QStringLiteral("Shop B"), 2);
+        AddCard(state, 30, QStringLiteral("Shop C"), 1);
+        AnswerNorthCards(runner);
         groups = {QString(), QStringLiteral("North"), QStringLiteral("South"),
                   QStringLiteral("North")};
         for (qint32 id : {100, 200, 300}) {
@@ -166,7 +184,8 @@ TEST_F(SaleLinesTest, OneRowPerLineWithTheSaleValues) {
     read();
 
     EXPECT_EQ(runner.queries,
-              (QStringList{InvoiceSalesSql(query), SaleLinesSql(QStringLiteral("I"), 1)}));
+              (QStringList{kNorthCardsSql, KeyedSql(InvoiceSalesSelect(query), {10, 30, 77}),
+                           KeyedSql(SaleLinesSelect(QStringLiteral("I")), {1})}));
     ASSERT_EQ(lines.count(), 3);
     const SaleLineRow& row = lines[1];
     EXPECT_EQ(row.SaleType, QStringLiteral("I"));
@@ -278,15 +297,17 @@ TEST_F(SaleLinesTest, ZeroQuantityLinesAreDroppedAndNotedOnlyWhenTheyHaveAPrice)
 
 TEST_F(SaleLinesTest, UnknownCustomersAreReportedOtherGroupsAndUnknownItemsSkippedSilently) {
     sales({SaleRecord(1, 20, QStringLiteral("0001")),    // Shop B is in the South group
-           SaleRecord(2, 77, QStringLiteral("0002")),    // no such card
+           SaleRecord(2, 77, QStringLiteral("0002")),    // North, but not a stored card
            SaleRecord(3, 30, QStringLiteral("0003"))});  // Shop C, North
     itemLines(1, {ItemLine(1, 100, Real(1), 1.0, "1", "1.15")});
     itemLines(3, {ItemLine(3, 999, Real(1), 1.0, "1", "1.15"),
                   ItemLine(3, 300, Real(1), 1.0, "1", "1.15")});
     read();
 
+    // Only the group's sales are read: South's sale is never asked for.
     EXPECT_EQ(runner.queries,
-              (QStringList{InvoiceSalesSql(query), SaleLinesSql(QStringLiteral("I"), 3)}));
+              (QStringList{kNorthCardsSql, KeyedSql(InvoiceSalesSelect(query), {10, 30, 77}),
+                           KeyedSql(SaleLinesSelect(QStringLiteral("I")), {3})}));
     ASSERT_EQ(lines.count(), 1);
     EXPECT_EQ(lines[1].CustomerPosition, 3);
     EXPECT_EQ(lines[1].ItemPosition, 3);
@@ -294,27 +315,25 @@ TEST_F(SaleLinesTest, UnknownCustomersAreReportedOtherGroupsAndUnknownItemsSkipp
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Can't find Customer for Sale 15/01/2024 0002"));
     EXPECT_EQ(messages[0].buttons, platform::Buttons::Ok);
-    EXPECT_EQ(progress.value, 3);
+    EXPECT_EQ(progress.value, 2);
 }
 
 TEST_F(SaleLinesTest, FailuresAreReportedAndReadingGoesOn) {
-    sales({SaleRecord(1, 10, QStringLiteral("1")), SaleRecord(2, 10, QStringLiteral("2")),
-           SaleRecord(3, 10, QStringLiteral("3"))});
-    // Sale 1: the line query fails (the connection has told the user already).
-    runner.fail(SaleLinesSql(QStringLiteral("I"), 1));
-    // Sale 2: a line record set without the location column.
+    sales({SaleRecord(1, 10, QStringLiteral("1")), SaleRecord(2, 10, QStringLiteral("2"))});
+    // A line record set without the location column: every line is reported.
     QStringList missing = kItemLineColumns;
     missing.removeLast();
     auto bad = ItemLine(2, 100, Real(1), 1.0, "1", "1.15");
     bad.pop_back();
-    runner.answer(SaleLinesSql(QStringLiteral("I"), 2), MakeRecordSet(missing, {bad, bad}));
-    itemLines(3, {ItemLine(3, 100, Real(1), 1.0, "1", "1.15")});
+    auto bad1 = bad;
+    bad1[0] = Int(1);
+    runner.answer(KeyedSql(SaleLinesSelect(QStringLiteral("I")), {1, 2}),
+                  MakeRecordSet(missing, {bad, bad, bad1}));
     read();
 
-    ASSERT_EQ(lines.count(), 1);
-    EXPECT_EQ(lines[1].SaleID, 3);
+    EXPECT_EQ(lines.count(), 0);
     const auto messages = ui.messages();
-    ASSERT_EQ(messages.size(), 2u);  // one per failing line
+    ASSERT_EQ(messages.size(), 3u);  // one per failing line, in the order of the sales
     EXPECT_TRUE(messages[0].text.startsWith(
         QStringLiteral("In ReadBasicInvoiceLines \r\nAn error has occurred - ")));
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("LocationID")));
@@ -322,6 +341,7 @@ TEST_F(SaleLinesTest, FailuresAreReportedAndReadingGoesOn) {
 
     // A sales record set without a column is reported per sale.
     FakeQueryRunner broken;
+    AnswerNorthCards(broken);
     QStringList columns = kSaleColumns;
     columns.removeAll(QStringLiteral("TotalTax"));
     auto sale = SaleRecord(1, 10, QStringLiteral("1"));
@@ -336,6 +356,7 @@ TEST_F(SaleLinesTest, FailuresAreReportedAndReadingGoesOn) {
 
     // A failed sales query reads nothing and adds no message of its own.
     FakeQueryRunner failing;
+    AnswerNorthCards(failing);
     failing.fail(InvoiceSalesSql(query));
     FakeUi quietUi;
     ReadInvoiceSales(state, failing, quietUi, progress, query, groups, lines, notes);
@@ -392,11 +413,103 @@ TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount) {
             {{Int(6), Int(1), Int(1), Int(0), Int(41000), Text("Repairs"), Cash("80")}}));
     runner.queries.clear();
     read();
-    EXPECT_EQ(runner.queries.value(2),
+    EXPECT_EQ(runner.queries.value(3),
               QStringLiteral("SELECT AccountID, AccountNumber  FROM MYOB.Accounts WHERE "
                              "AccountID = 41000 ;"));
     ASSERT_EQ(lines.count(), 1);
     EXPECT_EQ(lines[1].Description, QStringLiteral("Repairs"));
     EXPECT_EQ(lines[1].TaxExclusiveTotal, M("80"));
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(SaleLinesTest, SalesAndTheirLinesAreReadInBatchesOfFiveHundredInSaleIDOrder) {
+    for (const qint32 count : {0, 1, 500, 501}) {
+        SCOPED_TRACE(count);
+        // The sales come from the driver newest first; each has two lines.
+        std::vector<std::vector<FieldValue>> rows;
+        for (qint32 id = count; id >= 1; --id) {
+            rows.push_back(SaleRecord(id, id % 2 ? 10 : 30, QStringLiteral("%1").arg(id)));
+            itemLines(id, {ItemLine(id, 100, Real(1), 1.0, "1", "1.15"),
+                           ItemLine(id, 200, Real(2), 1.0, "2", "2.30")});
+        }
+        sales(rows);
+        for (FakeQueryRunner* reader :
+             {static_cast<FakeQueryRunner*>(&runner), static_cast<FakeQueryRunner*>(nullptr)}) {
+            // A driver that took neither key-list form reads one key per query.
+            FakeQueryRunner oneByOne;
+            if (!reader) {
+                oneByOne.answers = runner.answers;
+                oneByOne.answers.insert(
+                    QStringLiteral("SELECT CardRecordID FROM MYOB.Cards WHERE CustomList1ID = 1 ;"),
+                    runner.answers.value(kNorthCardsSql));
+                oneByOne.setKeyListForm(KeyListForm::OneByOne);
+            }
+            FakeQueryRunner& used = reader ? *reader : oneByOne;
+            used.queries.clear();
+            lines.clear();
+            ReadInvoiceSales(state, used, ui, progress, query, groups, lines, notes);
+
+            ASSERT_EQ(lines.count(), 2 * count);
+            for (qint32 row = 1; row <= lines.count(); ++row) {
+                EXPECT_EQ(lines[row].SaleID, (row + 1) / 2);
+                EXPECT_EQ(lines[row].ItemID, row % 2 ? 100 : 200);
+            }
+            if (reader) {
+                // The group's cards, its sales, then the lines of every 500 sales.
+                EXPECT_EQ(used.queries.size(), 2 + (count + 499) / 500);
+                if (count == 501)
+                    EXPECT_EQ(used.queries.last(),
+                              KeyedSql(SaleLinesSelect(QStringLiteral("I")), {501}));
+            } else {
+                // One card, sale or sale's lines per query, with the same rows.
+                EXPECT_EQ(used.queries.size(), 1 + 3 + count);
+            }
+        }
+    }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(SaleLinesTest, AFailedBatchLosesItsOwnSalesLinesOnly) {
+    std::vector<std::vector<FieldValue>> rows;
+    std::vector<qint32> firstBatch;
+    for (qint32 id = 1; id <= 501; ++id) {
+        rows.push_back(SaleRecord(id, 10, QStringLiteral("%1").arg(id)));
+        itemLines(id, {ItemLine(id, 100, Real(1), 1.0, "1", "1.15")});
+        if (id <= 500)
+            firstBatch.push_back(id);
+    }
+    sales(rows);
+    // The connection has told the user about the failure already.
+    runner.fail(KeyedSql(SaleLinesSelect(QStringLiteral("I")), firstBatch));
+    read();
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines[1].SaleID, 501);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(SaleLinesTest, GroupCardsComeFromEveryListValueWithTheGroupsText) {
+    // A second list value with North's text, one whose last value is not North any more, and
+    // North in another list.
+    AddListValue(state, 4, QStringLiteral("North"), 1);
+    AddListValue(state, 5, QStringLiteral("North"), 1);
+    AddListValue(state, 5, QStringLiteral("Far North"), 1);
+    AddListValue(state, 6, QStringLiteral("North"), 2);
+    bool failed = true;
+    EXPECT_TRUE(GroupCardRecordIDs(state, runner, QStringLiteral("North"), &failed).has_value());
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(
+        runner.queries.value(0),
+        QStringLiteral("SELECT CardRecordID FROM MYOB.Cards WHERE CustomList1ID IN (1, 4) ;"));
+
+    // No list value with the text: no card, no query for them.
+    runner.queries.clear();
+    const auto none = GroupCardRecordIDs(state, runner, QStringLiteral("West"), &failed);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
+    EXPECT_TRUE(runner.queries.isEmpty());
+    // No group (or no group list): every sale is read and the group checked card by card.
+    EXPECT_FALSE(GroupCardRecordIDs(state, runner, QString(), &failed).has_value());
+    state.settings.GroupBoxNbr = 0;
+    EXPECT_FALSE(GroupCardRecordIDs(state, runner, QStringLiteral("North"), &failed).has_value());
+    EXPECT_TRUE(runner.queries.isEmpty());
 }

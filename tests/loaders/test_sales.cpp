@@ -45,7 +45,7 @@ protected:
         runner.handler = [rows](const QString&) -> std::optional<RecordSet> {
             return MakeRecordSet(kSaleColumns, rows);
         };
-        LoadSales(state, runner, progress, from, to, sales);
+        LoadSales(state, runner, progress, from, to, cardIDs, sales);
     }
 
     const CardRow& card(qint32 position) const { return state.tables.Cards[position]; }
@@ -54,6 +54,7 @@ protected:
     FakeQueryRunner runner;
     RecordingProgress progress;
     StatementSaleTable sales;
+    const std::vector<qint32> cardIDs{10, 20};
 };
 
 }  // namespace
@@ -98,7 +99,9 @@ TEST_F(SalesTest, PeriodStartsOnItsFirstDayAndOlderSalesAreBroughtForward) {
          Sale(10, Text("2024-02-10"), "00103", "1.00")});
 
     EXPECT_EQ(runner.queries,
-              QStringList{StatementSalesSql(state.settings, QStringLiteral("2024-02-29"))});
+              QStringList{StatementSalesSql(state.settings, QStringLiteral("2024-02-29"))
+                              .replace(QStringLiteral(" ;"),
+                                       QStringLiteral(" AND CardRecordID IN (10, 20) ;"))});
     ASSERT_EQ(sales.count(), 3);
     EXPECT_EQ(sales[1].CardPosition, 1);
     EXPECT_EQ(sales[1].InvoiceNumber, QStringLiteral("00101"));
@@ -220,6 +223,6 @@ TEST_F(SalesTest, NoRowsChangeNothingAndFailureRaises) {
     FakeQueryRunner failing;
     failing.handler = [](const QString&) { return std::optional<RecordSet>(); };
     EXPECT_THROW(LoadSales(state, failing, progress, QStringLiteral("2024-01-01"),
-                           QStringLiteral("2024-01-31"), sales),
+                           QStringLiteral("2024-01-31"), cardIDs, sales),
                  QueryFailed);
 }

@@ -137,9 +137,12 @@ TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales) {
     EXPECT_GT(priced, 0);
 
     // A year of open and closed item sales up to the sample's day.
+    // Every stored card's sales, a few hundred cards per query.
     StatementSaleTable sales;
+    std::vector<qint32> cardIDs;
+    for (const CardRow& card : cards) cardIDs.push_back(card.CardRecordID);
     LoadSales(state, *file, progress, QStringLiteral("2023-07-16"), QStringLiteral("2024-07-15"),
-              sales);
+              cardIDs, sales);
     ASSERT_TRUE(ui.messages().empty()) << ui.messages()[0].text.toStdString();
     const QString selected =
         QStringLiteral(
@@ -152,8 +155,13 @@ TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales) {
     ASSERT_GT(listed, 0);
     EXPECT_EQ(sales.count(), listed);
     Money listedTotal, forward, aged;
+    QDate previousDate;
     for (const StatementSaleRow& sale : sales) {
         EXPECT_GE(sale.CardPosition, 1);
+        // In the order the sales were entered, whichever batch of cards they came in.
+        const QDate date = QDate::fromString(sale.InvoiceDate, QStringLiteral("dd/MM/yyyy"));
+        EXPECT_FALSE(date < previousDate) << sale.InvoiceDate.toStdString();
+        previousDate = date;
         EXPECT_EQ(sale.InvoiceDate.size(), 10);
         listedTotal += sale.OutstandingBalance;
     }
