@@ -155,10 +155,11 @@ TEST(RunKeyedSelect, RefusedFormsFallBackOnceToOrThenToOneKeyPerQuery) {
         EXPECT_EQ(driver.read(Keys(3)), Keys(3));
         EXPECT_EQ(driver.statements().size(), c.refuseIn && c.refuseOr ? 3 : 1);
         EXPECT_EQ(driver.ui.notes.size(), c.notes);
-        if (c.refuseIn && !c.refuseOr)
+        if (c.refuseIn && !c.refuseOr) {
             EXPECT_EQ(driver.statements().value(0),
                       QStringLiteral("SELECT SaleID, Amount FROM MYOB.MiscSaleLines WHERE "
                                      "(SaleID = 1 OR SaleID = 2 OR SaleID = 3) ;"));
+        }
     }
     Driver both;
     both.refuseIn = both.refuseOr = true;

@@ -457,9 +457,10 @@ TEST_F(SaleLinesTest, SalesAndTheirLinesAreReadInBatchesOfFiveHundredInSaleIDOrd
             if (reader) {
                 // The group's cards, its sales, then the lines of every 500 sales.
                 EXPECT_EQ(used.queries.size(), 2 + (count + 499) / 500);
-                if (count == 501)
+                if (count == 501) {
                     EXPECT_EQ(used.queries.last(),
                               KeyedSql(SaleLinesSelect(QStringLiteral("I")), {501}));
+                }
             } else {
                 // One card, sale or sale's lines per query, with the same rows.
                 EXPECT_EQ(used.queries.size(), 1 + 3 + count);

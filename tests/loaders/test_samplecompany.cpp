@@ -228,3 +228,100 @@ TEST_F(SampleCompany, InvoiceLinesOfEveryGroupForAMonth) {
     for (const auto& message : ui.messages())
         EXPECT_TRUE(message.text.startsWith(QStringLiteral("Can't find Customer for Sale ")));
 }
+
+namespace {
+
+// Counts the queries a reading sends through to the company file.
+class CountingRunner : public QueryRunner {
+public:
+    explicit CountingRunner(QueryRunner& inner) : m_inner(inner) {}
+    std::unique_ptr<RecordSet> RunQuery(const QString& sql) override {
+        ++queries;
+        return m_inner.RunQuery(sql);
+    }
+    std::unique_ptr<RecordSet> TryQuery(const QString& sql, bool* refused) override {
+        ++queries;
+        return m_inner.TryQuery(sql, refused);
+    }
+    int queries = 0;
+
+private:
+    QueryRunner& m_inner;
+};
+
+// The queries and results of reading everything a statement run and a whole-year invoice run
+// of one group need, on a sample company with `shops` generated shops.
+struct GroupReading {
+    int queries = 0;
+    qint32 cards = 0;
+    qint32 statementSales = 0;
+    qint32 invoiceLines = 0;
+};
+
+GroupReading ReadGroup(const QString& folder, int shops, const QString& group) {
+    GroupReading reading;
+    const QString path = folder + QStringLiteral("/sample-%1.db").arg(shops);
+    SampleCompanyOptions options;
+    options.shopCount = shops;
+    options.today = QDate(2024, 7, 15);
+    QString error;
+    if (!WriteSampleCompany(path, options, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return reading;
+    }
+    DataState state = MakeState();
+    state.settings.InvoiceType = 1;
+    state.settings.InvoiceStatus = 1;
+    state.connection.Mode = QStringLiteral("Direct");
+    state.connection.UserId = QStringLiteral("Administrator");
+    state.connection.HostExePath = QStringLiteral("/opt/myob/MYOBP.exe");
+    state.connection.Driver = SqliteOdbcDriverName();
+    state.connection.DataFile = path;
+    state.UserStorePath = folder + QStringLiteral("/user-settings.ini");
+    state.ReportCode = QStringLiteral("INV");
+    FakeUi ui;
+    RecordingProgress progress;
+    CompanyFile file(state, ui);
+    file.OpenCompanyFile();
+    CountingRunner runner(file);
+
+    LoadCustomLists(runner, QString(), state.tables.CustomLists, state.tables.CustomListsLoaded);
+    LoadItems(state, runner, progress);
+    LoadCards(state, runner, progress);
+    std::vector<QString> groups{QString()};
+    for (qint32 p = 1; p <= state.tables.Cards.count(); ++p) groups.push_back(CardGroup(state, p));
+    StatementSaleTable sales;
+    LoadSales(state, runner, progress, QStringLiteral("2024-07-01"), QStringLiteral("2024-07-31"),
+              GroupStoredCardIDs(state.tables.Cards, groups, group), sales);
+    InvoiceSaleQuery query{QStringLiteral("I"), QStringLiteral("I"), QStringLiteral("2023-08-01"),
+                           QStringLiteral("2024-07-31"), group};
+    SaleLineTable lines;
+    QString notes;
+    ReadInvoiceSales(state, runner, ui, progress, query, groups, lines, notes);
+    EXPECT_TRUE(ui.messages().empty()) << ui.messages()[0].text.toStdString();
+
+    reading.queries = runner.queries;
+    reading.cards = state.tables.Cards.count();
+    reading.statementSales = sales.count();
+    reading.invoiceLines = lines.count();
+    return reading;
+}
+
+}  // namespace
+
+TEST(SampleCompanyReading, QueriesDoNotGrowWithTheCardsOfTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_FALSE(SqliteOdbcDriverName().isEmpty()) << "the SQLite ODBC driver is not installed";
+    const QString group = QStringLiteral("Kauri Fresh Markets");
+    const GroupReading small = ReadGroup(dir.path(), 0, group);
+    const GroupReading larger = ReadGroup(dir.path(), SampleSmallShopCount() + 600, group);
+
+    EXPECT_GT(larger.cards, small.cards + 500);
+    // The same group's rows, with the same number of queries, however many cards the file has.
+    EXPECT_GT(small.invoiceLines, 0);
+    EXPECT_EQ(larger.statementSales, small.statementSales);
+    EXPECT_EQ(larger.invoiceLines, small.invoiceLines);
+    EXPECT_EQ(larger.queries, small.queries);
+    EXPECT_LE(small.queries, 12);
+}
