@@ -297,13 +297,10 @@ InvoiceRun::Step InvoiceRun::Cards() {
     if (!m_state.tables.CardsLoaded)
         LoadCards(m_state, m_runner, m_progress);
     const CardTable& cards = m_state.tables.Cards;
-    const size_t size = size_t(cards.count()) + 1;
-    m_cardGroups.assign(size, QString());
-    m_businessTypes.assign(size, QString());
+    m_cardGroups = CardGroups(m_state);
+    m_businessTypes = CardBusinessTypes(m_state);
     const QString headOffice = m_state.settings.HeadOfficeText.toUpper();
     for (qint32 position = 1; position <= cards.count(); ++position) {
-        m_cardGroups[size_t(position)] = CardGroup(m_state, position);
-        m_businessTypes[size_t(position)] = CardBusinessType(m_state, position);
         const QString& group = m_cardGroups[size_t(position)];
         if (m_businessTypes[size_t(position)].toUpper() == headOffice &&
             !m_groupList.contains(group))

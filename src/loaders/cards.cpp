@@ -6,6 +6,8 @@
 #include "loaders/fieldreads.h"
 #include "loaders/progressthrottle.h"
 
+#include <QHash>
+
 namespace qm {
 
 namespace {
@@ -23,24 +25,33 @@ qint32 ListKey(const CardRow& card, int listNumber) {
     }
 }
 
-// "M" for a merchant, "HO" for a head office, empty otherwise: the first business-type
-// value with the card's key that is either of them decides.
-QString CardKind(const DataState& state, const CardRow& card) {
+// "M" for a merchant, "HO" for a head office, by the key of the business-type list: the first
+// business-type value with the key that is either of them decides.
+QHash<qint32, QString> CardKinds(const DataState& state) {
+    QHash<qint32, QString> kinds;
     const int listNumber = state.settings.StoreBoxNbr;
     if (listNumber < 1 || listNumber > 3)
-        return {};
-    const qint32 key = ListKey(card, listNumber);
+        return kinds;
     const QString headOffice = state.settings.HeadOfficeText.toUpper();
     for (const CustomListRow& entry : state.tables.CustomLists) {
-        if (entry.CustomListID != key || entry.CustomListNumber != listNumber)
+        if (entry.CustomListNumber != listNumber || kinds.contains(entry.CustomListID))
             continue;
         const QString text = entry.CustomListText.toUpper();
         if (text == QStringLiteral("MERCHANT"))
-            return QStringLiteral("M");
-        if (headOffice == text)
-            return QStringLiteral("HO");
+            kinds.insert(entry.CustomListID, QStringLiteral("M"));
+        else if (headOffice == text)
+            kinds.insert(entry.CustomListID, QStringLiteral("HO"));
     }
-    return {};
+    return kinds;
+}
+
+// The text of every value of one list by key, the last value with a key winning.
+QHash<qint32, QString> ListTexts(const CustomListTable& lists, int listNumber) {
+    QHash<qint32, QString> texts;
+    for (const CustomListRow& row : lists)
+        if (row.CustomListNumber == listNumber)
+            texts.insert(row.CustomListID, row.CustomListText);
+    return texts;
 }
 
 // Addresses 1 and 2 of every stored card from one query; the first row of a card and location
@@ -75,6 +86,8 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
                             "CustomList1ID, CustomList2ID, CustomList3ID, CustomField1, "
                             "CustomField2, CustomField3, Notes ") +
                         QStringLiteral("FROM MYOB.Cards ORDER by CardRecordID ;");
+    const QHash<qint32, QString> kinds = CardKinds(state);
+    const int kindList = state.settings.StoreBoxNbr;
     ProgressThrottle bar(progress);
     bar.setCaption(QStringLiteral("Reading Cards ..."));
     bar.setValue(0);
@@ -90,7 +103,7 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
         card.CustomList1ID = qint32(rs->integer(QStringLiteral("CustomList1ID")));
         card.CustomList2ID = qint32(rs->integer(QStringLiteral("CustomList2ID")));
         card.CustomList3ID = qint32(rs->integer(QStringLiteral("CustomList3ID")));
-        card.Kind = CardKind(state, card);
+        card.Kind = kinds.value(ListKey(card, kindList));
         const bool keep =
             !(rs->text(QStringLiteral("IsInactive")) == QStringLiteral("Y") && card.Kind.isEmpty());
 
@@ -153,6 +166,36 @@ QString CardGroup(const DataState& state, qint32 position) {
         return {};
     return CustomListValueText(state.tables.CustomLists,
                                ListKey(state.tables.Cards[position], listNumber), listNumber);
+}
+
+std::vector<QString> CardGroups(const DataState& state) {
+    const CardTable& cards = state.tables.Cards;
+    std::vector<QString> groups(size_t(cards.count()) + 1);
+    const int listNumber = state.settings.GroupBoxNbr;
+    if (listNumber < 1 || listNumber > 3)
+        return groups;
+    const QHash<qint32, QString> texts = ListTexts(state.tables.CustomLists, listNumber);
+    for (qint32 position = 1; position <= cards.count(); ++position)
+        groups[size_t(position)] = texts.value(ListKey(cards[position], listNumber));
+    return groups;
+}
+
+std::vector<QString> CardBusinessTypes(const DataState& state) {
+    const CardTable& cards = state.tables.Cards;
+    const Settings& settings = state.settings;
+    std::vector<QString> types(size_t(cards.count()) + 1);
+    if (settings.StoreBoxType != QStringLiteral("CL"))
+        return types;
+    if (settings.StoreBoxNbr >= 1 && settings.StoreBoxNbr <= 3) {
+        const QHash<qint32, QString> texts =
+            ListTexts(state.tables.CustomLists, settings.StoreBoxNbr);
+        for (qint32 position = 1; position <= cards.count(); ++position)
+            types[size_t(position)] = texts.value(ListKey(cards[position], settings.StoreBoxNbr));
+    } else {
+        for (qint32 position = 1; position <= cards.count(); ++position)
+            types[size_t(position)] = CardBusinessType(state, position);
+    }
+    return types;
 }
 
 QString CardBusinessType(const DataState& state, qint32 position) {

@@ -30,6 +30,11 @@ std::vector<qint32> GroupStoredCardIDs(const CardTable& cards,
 // The card's group: its value in the custom list numbered GroupBoxNbr; empty when none.
 QString CardGroup(const DataState& state, qint32 position);
 
+// Every stored card's group and business type by position (entry 0 empty), as CardGroup and
+// CardBusinessType give them, from one pass over the custom lists.
+std::vector<QString> CardGroups(const DataState& state);
+std::vector<QString> CardBusinessTypes(const DataState& state);
+
 // The card's business type: its value in the custom list numbered StoreBoxNbr, or with
 // StoreBoxNbr 4 the head-office text (upper case) when the card's notes contain it.
 QString CardBusinessType(const DataState& state, qint32 position);

@@ -270,8 +270,8 @@ StatementRun::Step StatementRun::CustomLists() {
 StatementRun::Step StatementRun::Cards() {
     CardTable& cards = m_state.tables.Cards;
     const size_t size = size_t(cards.count()) + 1;
-    m_loop.CardGroups.assign(size, QString());
-    m_businessTypes.assign(size, QString());
+    m_loop.CardGroups = CardGroups(m_state);
+    m_businessTypes = CardBusinessTypes(m_state);
     m_customerTotals.assign(size, Money());
     m_loop.CardTicked.assign(size, false);
     for (qint32 position = 1; position <= cards.count(); ++position) {
@@ -281,8 +281,6 @@ StatementRun::Step StatementRun::Cards() {
         card.Month1 = Money();
         card.Month2 = Money();
         card.Month3Plus = Money();
-        m_loop.CardGroups[size_t(position)] = CardGroup(m_state, position);
-        m_businessTypes[size_t(position)] = CardBusinessType(m_state, position);
     }
     return Step::Next;
 }

@@ -258,11 +258,18 @@ TEST_F(CardsTest, GroupAndBusinessTypeComeFromTheirListsWithTheLastValueWinning)
     EXPECT_EQ(CardBusinessType(state, 2), QString());
     EXPECT_EQ(CardGroup(state, 0), QString());
     EXPECT_EQ(CardGroup(state, 3), QString());
+    // Every card's at once gives the same.
+    const std::vector<QString> byCard{QString(), CardGroup(state, 1), CardGroup(state, 2)};
+    EXPECT_EQ(CardGroups(state), byCard);
+    EXPECT_EQ(CardBusinessTypes(state),
+              (std::vector<QString>{QString(), QStringLiteral("Head Office"), QString()}));
 
     state.settings.GroupBoxNbr = 0;
     EXPECT_EQ(CardGroup(state, 1), QString());
+    EXPECT_EQ(CardGroups(state), std::vector<QString>(3));
     state.settings.StoreBoxType = QStringLiteral("CF");
     EXPECT_EQ(CardBusinessType(state, 1), QString());
+    EXPECT_EQ(CardBusinessTypes(state), std::vector<QString>(3));
 }
 
 TEST_F(CardsTest, NotesStandInForTheBusinessTypeListWhenItsNumberIsFour) {
@@ -280,6 +287,8 @@ TEST_F(CardsTest, NotesStandInForTheBusinessTypeListWhenItsNumberIsFour) {
     EXPECT_EQ(CardBusinessType(state, 1), QString());
     state.tables.Cards[1].Notes = QStringLiteral("HEAD office of the north");
     EXPECT_EQ(CardBusinessType(state, 1), QStringLiteral("HEAD OFFICE"));
+    EXPECT_EQ(CardBusinessTypes(state),
+              (std::vector<QString>{QString(), QStringLiteral("HEAD OFFICE")}));
 }
 
 TEST(FindCard, HalvesOverTheStoredPositions) {
