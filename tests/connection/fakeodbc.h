@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/odbcapi.h"
+#include "shell/connectionsettings.h"
 
 #include <QHash>
 #include <QStringList>
@@ -9,6 +10,18 @@
 #include <optional>
 
 namespace qm::testing {
+
+// Direct connection settings with every required value filled in, for the fake driver.
+inline ConnectionSettings CompleteDirectSettings() {
+    ConnectionSettings s;
+    s.Mode = QStringLiteral("Direct");
+    s.UserId = QStringLiteral("Administrator");
+    s.Password = QString();
+    s.DataFile = QStringLiteral("C:\\MYOB\\Clearwater.myo");
+    s.HostExePath = QStringLiteral("C:\\MYOB\\MYOBP.exe");
+    s.Driver = QStringLiteral("MYOAU1001");
+    return s;
+}
 
 // A driver manager with a fake driver: records every connection string and statement, and
 // answers statements from a table the test fills, then from the handler the test may set

@@ -16,14 +16,7 @@ using qm::testing::FakeUi;
 namespace {
 
 ConnectionSettings completeSettings() {
-    ConnectionSettings s;
-    s.Mode = QStringLiteral("Direct");
-    s.UserId = QStringLiteral("Administrator");
-    s.Password = QString();
-    s.DataFile = QStringLiteral("C:\\MYOB\\Clearwater.myo");
-    s.HostExePath = QStringLiteral("C:\\MYOB\\MYOBP.exe");
-    s.Driver = QStringLiteral("MYOAU1001");
-    return s;
+    return qm::testing::CompleteDirectSettings();
 }
 
 struct Rig {

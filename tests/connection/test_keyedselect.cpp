@@ -36,11 +36,7 @@ struct Driver {
     QString refusal = QStringLiteral("42000");
 
     Driver() {
-        state.connection.Mode = QStringLiteral("Direct");
-        state.connection.UserId = QStringLiteral("Administrator");
-        state.connection.DataFile = QStringLiteral("C:\\MYOB\\Clearwater.myo");
-        state.connection.HostExePath = QStringLiteral("C:\\MYOB\\MYOBP.exe");
-        state.connection.Driver = QStringLiteral("MYOAU1001");
+        state.connection = qm::testing::CompleteDirectSettings();
         auto fake = std::make_unique<FakeOdbc>();
         odbc = fake.get();
         *odbc->handler = [this](const QString& sql) { return answer(sql); };

@@ -119,6 +119,7 @@ TEST(ScriptedUi, AnswersWindowsInOrderAndWritesTheTranscript) {
     s.ui.openWithAssociatedProgram(QStringLiteral("/data/out/Statement.XLSX"));
     s.ui.mailHandedOver(QStringLiteral("ho@example.com"), QStringLiteral("Invoices"),
                         QStringLiteral("/data/out/INV.xml"));
+    s.ui.note(QStringLiteral("Read with OR"));
 
     EXPECT_EQ(s.ui.exitStatus(), 0);
     EXPECT_TRUE(s.ui.problem().isEmpty());
@@ -145,6 +146,8 @@ TEST(ScriptedUi, AnswersWindowsInOrderAndWritesTheTranscript) {
             R"({"event":"open","path":"/data/out/Statement.XLSX"})"
             "\n"
             R"({"event":"mail","to":"ho@example.com","subject":"Invoices","attachment":"/data/out/INV.xml"})"
+            "\n"
+            R"({"event":"note","text":"Read with OR"})"
             "\n")
             .toUtf8();
     EXPECT_EQ(s.bytes.toStdString(), expected.toStdString());
