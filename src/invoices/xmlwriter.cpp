@@ -2,13 +2,13 @@
 
 #include "invoices/linechecks.h"
 #include "platform/clock.h"
+#include "platform/safefile.h"
 #include "shell/errors.h"
 #include "shell/outputfiles.h"
 #include "shell/settings.h"
 #include "shell/textutil.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace qm {
 
@@ -297,21 +297,21 @@ InvoiceXmlFile::InvoiceXmlFile() = default;
 
 InvoiceXmlFile::~InvoiceXmlFile() {
     m_writer.reset();
-    if (m_file)
-        m_file->cancelWriting();  // never leaves a half document behind
+    m_file.reset();  // never leaves a half document behind
 }
 
 bool InvoiceXmlFile::open(const QString& path, QString* error) {
     m_writer.reset();
-    m_file = std::make_unique<QSaveFile>(path);
+    m_file = std::make_unique<platform::SafeFile>(path);
     m_path = path;
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    QString why;
+    if (!m_file->open(&why)) {
         *error = QStringLiteral("The XML file ") + path +
-                 QStringLiteral(" could not be created: ") + m_file->errorString();
+                 QStringLiteral(" could not be created: ") + why;
         m_file.reset();
         return false;
     }
-    m_writer = std::make_unique<InvoiceXmlWriter>(*m_file);
+    m_writer = std::make_unique<InvoiceXmlWriter>(m_file->device());
     return true;
 }
 
@@ -321,10 +321,11 @@ bool InvoiceXmlFile::commit(QString* error) {
         return false;
     }
     m_writer.reset();
-    const bool ok = m_file->commit();
+    QString why;
+    const bool ok = m_file->commit(&why);
     if (!ok)
         *error = QStringLiteral("The XML file ") + m_path +
-                 QStringLiteral(" could not be saved: ") + m_file->errorString();
+                 QStringLiteral(" could not be saved: ") + why;
     m_file.reset();
     return ok;
 }

@@ -9,9 +9,12 @@
 #include <memory>
 
 class QIODevice;
-class QSaveFile;
 
 namespace qm {
+
+namespace platform {
+class SafeFile;
+}
 
 struct LineValues;
 struct Settings;
@@ -122,7 +125,8 @@ QString XmlDocumentFileName(const Settings& settings, const QDateTime& now);
 
 // The document as a file: written to a temporary file in the target folder and put in place
 // under its final name only by commit(), so a run that fails half-way leaves no half document
-// (and an earlier file of the same name stays until the new one is complete).
+// (and an earlier file of the same name stays until the new one is complete). The file is
+// written unbuffered and checked, synced and complete on disk before it takes its name.
 class InvoiceXmlFile {
 public:
     InvoiceXmlFile();
@@ -136,7 +140,7 @@ public:
     QString path() const { return m_path; }
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<platform::SafeFile> m_file;
     std::unique_ptr<InvoiceXmlWriter> m_writer;
     QString m_path;
 };

@@ -10,7 +10,6 @@
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace qm::platform {
 
@@ -45,7 +44,7 @@ QtPrinterCanvas::~QtPrinterCanvas() {
     m_painter.reset();
     m_pdf.reset();
     if (m_file)
-        m_file->cancelWriting();
+        m_file->cancel();
 }
 
 std::unique_ptr<QtPrinterCanvas> QtPrinterCanvas::openPrinter(const QString& name, QString* error) {
@@ -66,12 +65,9 @@ std::unique_ptr<QtPrinterCanvas> QtPrinterCanvas::openPrinter(const QString& nam
 std::unique_ptr<QtPrinterCanvas> QtPrinterCanvas::openPdf(const QString& path, QString* error,
                                                           QPageSize::PageSizeId paper) {
     std::unique_ptr<QtPrinterCanvas> canvas(new QtPrinterCanvas);
-    canvas->m_file = std::make_unique<QSaveFile>(path);
-    if (!canvas->m_file->open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = canvas->m_file->errorString();
+    canvas->m_file = std::make_unique<SafeFile>(path);
+    if (!canvas->m_file->open(error))
         return nullptr;
-    }
     // The pages are gathered in memory and go into the save file when the document ends.
     canvas->m_buffer = std::make_unique<QBuffer>();
     canvas->m_buffer->open(QIODevice::WriteOnly);
@@ -223,7 +219,7 @@ bool QtPrinterCanvas::endDocument(QString* error) {
     if (!m_started) {
         // Nothing was printed: no job, no file.
         if (m_file)
-            m_file->cancelWriting();
+            m_file->cancel();
         return true;
     }
     bool ok = !m_failed && m_painter && m_painter->end();
@@ -234,11 +230,12 @@ bool QtPrinterCanvas::endDocument(QString* error) {
     }
     if (m_file) {
         const QByteArray bytes = m_buffer->data();
-        if (ok && (m_file->write(bytes) != bytes.size() || !m_file->commit())) {
-            ok = false;
-            why = m_file->errorString();
-        } else if (!ok) {
-            m_file->cancelWriting();
+        if (ok) {
+            m_file->write(bytes);
+            if (!m_file->commit(&why))
+                ok = false;
+        } else {
+            m_file->cancel();
         }
         if (!ok && why.isEmpty())
             why = QStringLiteral("The PDF file could not be written.");

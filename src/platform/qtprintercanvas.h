@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/printercanvas.h"
+#include "platform/safefile.h"
 
 #include <QFont>
 #include <QPageSize>
@@ -12,7 +13,6 @@ class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class QPdfWriter;
-class QSaveFile;
 
 namespace qm::platform {
 
@@ -80,7 +80,7 @@ private:
     double toTwips(double deviceUnits) const;
 
     std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<SafeFile> m_file;
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QPdfWriter> m_pdf;
     std::unique_ptr<QPainter> m_painter;

@@ -1,5 +1,7 @@
 #include "platform/xlsxworkbook.h"
 
+#include "platform/safefile.h"
+
 #include <xlsxwriter.h>
 #include <QDir>
 #include <QFileInfo>
@@ -90,6 +92,50 @@ bool IsRefusal(lxw_error error) {
     return error == LXW_ERROR_CREATING_XLSX_FILE;
 }
 
+// The system's reason for a failed save when the last failing call left one that speaks of
+// the medium (libxlsxwriter's own texts say only "Zip generic error" for a full disk).
+QString SystemReason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+        case EROFS:
+        case EIO:
+        case EACCES:
+        case EPERM:
+            return QString::fromLocal8Bit(std::strerror(error));
+        default:
+            return {};
+    }
+}
+
+quint32 Le32(const uchar* p) {
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+// Whether the file ends in a zip archive's end record whose directory reaches exactly up to
+// it: a workbook cut short on the way to the disk fails this.
+bool IsCompleteZip(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    constexpr qint64 EndRecord = 22;  // libxlsxwriter writes no archive comment
+    if (size < EndRecord || !file.seek(size - EndRecord))
+        return false;
+    const QByteArray end = file.read(EndRecord);
+    if (end.size() != EndRecord)
+        return false;
+    const auto* p = reinterpret_cast<const uchar*>(end.constData());
+    if (Le32(p) != 0x06054b50)
+        return false;
+    const quint32 directorySize = Le32(p + 12);
+    const quint32 directoryOffset = Le32(p + 16);
+    if (directoryOffset == 0xFFFFFFFFu)
+        return true;  // a zip64 archive; its own end record was written before this one
+    return qint64(directoryOffset) + qint64(directorySize) == size - EndRecord;
+}
+
 }  // namespace
 
 SaveResult XlsxWorkbook::save(const QString& path) {
@@ -101,6 +147,7 @@ SaveResult XlsxWorkbook::save(const QString& path) {
         return result;
     }
     const QString folder = target.absolutePath();
+    RemoveStaleTemporaryFiles(folder, QStringLiteral(".~*.tmp"));
 
     // A unique name beside the target proves the folder can be written and keeps the rename
     // on one file system.
@@ -197,11 +244,26 @@ SaveResult XlsxWorkbook::save(const QString& path) {
         worksheet_set_selection(sheet, lxw_row_t(selectedRow - 1), lxw_col_t(selectedColumn - 1),
                                 lxw_row_t(selectedRow - 1), lxw_col_t(selectedColumn - 1));
 
+    errno = 0;
     const lxw_error error = workbook_close(workbook);
+    const int closeErrno = errno;
     if (error != LXW_NO_ERROR) {
         result.failure = IsRefusal(error) ? SaveFailure::Refused : SaveFailure::Other;
-        result.description = QString::fromUtf8(lxw_strerror(error));
+        const QString reason = SystemReason(closeErrno);
+        result.description = reason.isEmpty() ? QString::fromUtf8(lxw_strerror(error)) : reason;
         return result;  // the temporary file goes with `temporary`
+    }
+    // The workbook must be whole on the medium before it takes the place of anything.
+    QString syncError;
+    if (!SyncFileToDisk(temporaryPath, &syncError)) {
+        result.failure = SaveFailure::Other;
+        result.description = syncError;
+        return result;
+    }
+    if (!IsCompleteZip(temporaryPath)) {
+        result.failure = SaveFailure::Other;
+        result.description = QStringLiteral("The workbook could not be written in full.");
+        return result;
     }
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     if (std::rename(temporaryName.constData(), targetName.constData()) != 0) {
@@ -211,6 +273,7 @@ SaveResult XlsxWorkbook::save(const QString& path) {
         return result;
     }
     temporary.setAutoRemove(false);
+    SyncFolderOf(target.absoluteFilePath());
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "fakes/fakeprinters.h"
 #include "fakes/fakequeryrunner.h"
 #include "fakes/fakeui.h"
+#include "fakes/filesizelimit.h"
 #include "loaders/datastate.h"
 #include "platform/clock.h"
 #include "platform/progress.h"
@@ -724,6 +725,42 @@ TEST_F(InvoiceRunTest, DocumentThatCannotBeCreatedIsReportedAndNotAnnounced) {
     EXPECT_FALSE(shownTitle(QStringLiteral("XML File Created")));
     EXPECT_TRUE(xmlPath.isEmpty());
     EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+// A document cut short on its way to the disk (the file size limit stands in for a nearly
+// full disk) is reported with the system's reason, never announced or mailed, and the
+// complete document of the same name from an earlier run stays as it was.
+TEST_F(InvoiceRunTest, DocumentCutShortKeepsTheEarlierDocumentAndIsNotMailed) {
+    state.settings.SendEmail = true;
+    const QString earlierPath = xmlFolder + QStringLiteral("INV_TEST_20261201T083015.XML");
+    const QByteArray earlier = "<INVOICES_150>an earlier complete document</INVOICES_150>\r\n";
+    {
+        QFile file(earlierPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    answerUpToSelection();
+    answerXmlAndPrinter();
+    FileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.valid());
+    run();
+    limit.release();
+
+    bool reported = false;
+    for (const auto& m : messages())
+        if (m.title == QStringLiteral("Error") &&
+            m.text.startsWith(QStringLiteral("An error has occurred - The XML file ")) &&
+            m.text.endsWith(QStringLiteral("File too large")))
+            reported = true;
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(shownTitle(QStringLiteral("XML File Created")));
+    EXPECT_FALSE(shownTitle(QStringLiteral("Email XML file")));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(xmlPath.isEmpty());
+    QFile file(earlierPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("INV_TEST_20261201T083015.XML")});
 }
 
 TEST_F(InvoiceRunTest, StopRequestedDuringTheDocumentLeavesNoDocument) {

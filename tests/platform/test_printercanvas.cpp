@@ -1,3 +1,4 @@
+#include "fakes/filesizelimit.h"
 #include "platform/qtprintercanvas.h"
 #include "platform/readback.h"
 #include "shell/settings.h"
@@ -180,6 +181,37 @@ TEST(QtPrinterCanvas, PdfIsWrittenWholeWhenTheDocumentEnds) {
     ASSERT_TRUE(canvas->endDocument());
     EXPECT_TRUE(contents().startsWith("%PDF"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A PDF cut short on its way to the disk (here by the file size limit, as by a full disk) is
+// refused with the system's reason; the earlier file stays and nothing is left beside it.
+TEST(QtPrinterCanvas, PdfCutShortKeepsTheEarlierFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    const QByteArray previous = "%PDF previous statement";
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(previous);
+    }
+    auto canvas = OpenPdf(path);
+    ASSERT_TRUE(canvas);
+    for (int line = 0; line < 40; ++line) {
+        canvas->print(QStringLiteral("A statement line that takes its room %1").arg(line));
+        canvas->endLine();
+    }
+    QString error;
+    qm::testing::FileSizeLimit limit(2048);
+    ASSERT_TRUE(limit.valid());
+    const bool ended = canvas->endDocument(&error);
+    limit.release();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(error, QStringLiteral("File too large"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), previous);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("out.pdf")});
 }
 
 TEST(QtPrinterCanvas, EmptyDocumentWritesNoFileAndUnwritablePathIsRefused) {

@@ -205,6 +205,7 @@ TEST(XlsxWorkbook, FailedWriteLeavesTheExistingFileUntouched) {
     signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.description, QStringLiteral("File too large"));  // the system's reason
     EXPECT_EQ(Contents(path), previous);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("book.xlsx")});
