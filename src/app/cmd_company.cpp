@@ -69,7 +69,8 @@ int RunCompany(const CommandLine& line) {
     }
 
     platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now,
-                                      platform::ScriptedSession::DefaultTranscript::StandardError);
+                                      platform::ScriptedSession::DefaultTranscript::StandardError,
+                                      ProgramInputFiles(SystemStartupEnvironment(line.dataFolder)));
     if (!session.ok())
         return session.finish(64);
 

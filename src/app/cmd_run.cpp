@@ -120,7 +120,9 @@ int RunJobCommand(const CommandLine& given) {
     QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quillmere"));
 
-    platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now);
+    platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now,
+                                      platform::ScriptedSession::DefaultTranscript::StandardOutput,
+                                      ProgramInputFiles(SystemStartupEnvironment(line.dataFolder)));
     if (!session.ok())
         return session.finish(0);
 

@@ -544,8 +544,8 @@ bool InvoiceRun::FirstRow() {
         m_xmlFolder = m_state.XmlFolder;
         m_xmlFileName = XmlDocumentFileName(s, now);
         m_xml = std::make_unique<InvoiceXmlFile>();
-        QString error;
-        if (!m_xml->open(m_xmlFolder + m_xmlFileName, &error))
+        QString error = OutputOnInputProblem(m_state, m_xmlFolder + m_xmlFileName);
+        if (!error.isEmpty() || !m_xml->open(m_xmlFolder + m_xmlFileName, &error))
             throw RunError(error);
         const CardTable& cards = m_state.tables.Cards;
         InvoiceXmlWriter& writer = m_xml->writer();

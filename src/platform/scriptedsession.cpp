@@ -1,5 +1,7 @@
 #include "platform/scriptedsession.h"
 
+#include "platform/safefile.h"
+
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -7,10 +9,24 @@
 namespace qm::platform {
 
 ScriptedSession::ScriptedSession(const QString& answersFile, const QString& transcriptFile,
-                                 std::optional<QDateTime> now,
-                                 DefaultTranscript defaultTranscript) {
+                                 std::optional<QDateTime> now, DefaultTranscript defaultTranscript,
+                                 const QStringList& inputs) {
+    const bool namedTranscript = !transcriptFile.isEmpty() && transcriptFile != QLatin1String("-");
+    for (const QString& input : inputs) {
+        if (IsSameFile(answersFile, input))
+            m_error = QStringLiteral("the answers file \"%1\" is the program's own file \"%2\"")
+                          .arg(answersFile, input);
+        else if (namedTranscript && IsSameFile(transcriptFile, input))
+            m_error = QStringLiteral(
+                          "the transcript \"%1\" would replace the program's own file "
+                          "\"%2\"")
+                          .arg(transcriptFile, input);
+    }
+    if (m_error.isEmpty() && namedTranscript && IsSameFile(transcriptFile, answersFile))
+        m_error = QStringLiteral("the transcript \"%1\" would replace the answers file")
+                      .arg(transcriptFile);
     std::vector<AnswerEntry> answers;
-    if (!answersFile.isEmpty()) {
+    if (m_error.isEmpty() && !answersFile.isEmpty()) {
         QString error;
         if (auto parsed = ReadAnswersFile(answersFile, &error))
             answers = std::move(*parsed);
@@ -19,7 +35,7 @@ ScriptedSession::ScriptedSession(const QString& answersFile, const QString& tran
     }
     if (m_error.isEmpty()) {
         bool opened = false;
-        if (transcriptFile.isEmpty() || transcriptFile == QLatin1String("-")) {
+        if (!namedTranscript) {
             opened = m_transcript.open(
                 defaultTranscript == DefaultTranscript::StandardError ? stderr : stdout,
                 QIODevice::WriteOnly);

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -21,10 +22,14 @@ public:
     enum class DefaultTranscript { StandardOutput, StandardError };
 
     // answersFile empty: no answers (every window gets Cancel). transcriptFile empty or "-":
-    // the default stream. now: fixes the clock; otherwise the system clock.
+    // the default stream. now: fixes the clock; otherwise the system clock. inputs: the files
+    // the program reads (settings file, company file); a transcript that is one of them, or
+    // the answers file, or an answers file that is one of them is refused before anything is
+    // written.
     ScriptedSession(const QString& answersFile, const QString& transcriptFile,
                     std::optional<QDateTime> now,
-                    DefaultTranscript defaultTranscript = DefaultTranscript::StandardOutput);
+                    DefaultTranscript defaultTranscript = DefaultTranscript::StandardOutput,
+                    const QStringList& inputs = {});
     ~ScriptedSession();
 
     // False when the answers file could not be read or parsed or the transcript could not be

@@ -2,8 +2,10 @@
 
 #include "platform/clock.h"
 #include "platform/progress.h"
+#include "platform/safefile.h"
 #include "platform/ui.h"
 #include "shell/files.h"
+#include "shell/settingsfile.h"
 #include "shell/shellstate.h"
 
 #include <QDir>
@@ -111,6 +113,12 @@ bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock
     }
     fileName = WithExtension(CutAtFirstDot(fileName), extension);
 
+    const QString problem = OutputOnInputProblem(state, folder + fileName);
+    if (!problem.isEmpty()) {
+        ui.message(problem, QStringLiteral("Output File"), platform::Icon::Critical);
+        return false;
+    }
+
     state.OutputFolder = folder;
     state.OutputFileName = fileName;
     return true;
@@ -193,6 +201,17 @@ bool CanWriteToFolder(const QString& folder, int* errorNumber) {
         return false;
     }
     return true;
+}
+
+QString OutputOnInputProblem(const ShellState& state, const QString& path) {
+    if (platform::IsSameFile(path, state.connection.DataFile))
+        return QStringLiteral("\"%1\" is the company file. Choose another file for the output.")
+            .arg(path);
+    if (!state.DataFolder.isEmpty() &&
+        platform::IsSameFile(path, WithTrailingBackslash(state.DataFolder) + SettingsFileName()))
+        return QStringLiteral("\"%1\" is the settings file. Choose another file for the output.")
+            .arg(path);
+    return {};
 }
 
 void SplitPath(const QString& path, QString& folder, QString& fileName) {

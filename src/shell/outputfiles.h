@@ -68,6 +68,11 @@ void ShowOutputNotices(ShellState& state, platform::Ui& ui, platform::Progress& 
 // the QFileDevice::FileError code; on success it is 0. No existing file is touched.
 bool CanWriteToFolder(const QString& folder, int* errorNumber = nullptr);
 
+// Why an output may not be written to path: it is (links followed) the company file or the
+// settings file this program run reads. Empty when the path names neither. Every writer asks
+// before it creates anything, so an output never lands on an input.
+QString OutputOnInputProblem(const ShellState& state, const QString& path);
+
 // Splits a path at its last "/": the folder part up to and including it, the file part after
 // it. A path without "/" leaves both outputs unchanged.
 void SplitPath(const QString& path, QString& folder, QString& fileName);

@@ -149,6 +149,25 @@ void RepairSettings(ShellState& state) {
         s.StatementFormat = 1;
 }
 
+QString StartupDataFolder(const StartupEnvironment& environment) {
+    if (!environment.dataFolderOverride.isEmpty())
+        return WithoutTrailingSeparators(environment.dataFolderOverride);
+    if (ChooseDataFolder(environment.osProductName) == DataFolderChoice::FixedFolder)
+        return WithoutTrailingSeparators(environment.fixedFolder);
+    return WithoutTrailingSeparators(environment.appFolder);
+}
+
+QStringList ProgramInputFiles(const StartupEnvironment& environment) {
+    const QString settingsPath =
+        WithTrailingBackslash(StartupDataFolder(environment)) + SettingsFileName();
+    Settings settings;
+    ConnectionSettings connection;
+    QStringList inputs{settingsPath};
+    if (ReadSettingsFile(settingsPath, settings, connection) && !connection.DataFile.isEmpty())
+        inputs << connection.DataFile;
+    return inputs;
+}
+
 void RunStartup(ShellState& state, platform::Ui& ui, const StartupEnvironment& environment) {
     state.AppFolder = WithoutTrailingSeparators(environment.appFolder);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qm {
 
@@ -40,6 +41,14 @@ struct StartupEnvironment {
 // The environment of this program run: the executable's folder, the per-user configuration
 // folder ".../Quillmere" and the system's product name.
 StartupEnvironment SystemStartupEnvironment(const QString& dataFolderOverride);
+
+// The data folder start-up settles on (no trailing separator): the command line's folder, or
+// the fixed per-user folder, or on the oldest systems the application folder.
+QString StartupDataFolder(const StartupEnvironment& environment);
+
+// The files a program run reads and never writes: the settings file in the data folder start-up
+// settles on and the company file that file names (either may not exist yet).
+QStringList ProgramInputFiles(const StartupEnvironment& environment);
 
 // Runs the program's start-up: chooses and creates the data folder (moving a settings file
 // left in the application folder by an older installation), writes the default settings file

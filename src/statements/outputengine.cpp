@@ -59,7 +59,9 @@ bool ReportOutput::PrinterSetUp() {
     QString error;
     std::unique_ptr<platform::PrinterCanvas> printer;
     if (choice.toPdf()) {
-        printer = m_devices.openPdf(choice.PdfFile, &error);
+        error = OutputOnInputProblem(m_state, choice.PdfFile);
+        if (error.isEmpty())
+            printer = m_devices.openPdf(choice.PdfFile, &error);
     } else {
         printer = m_devices.openPrinter(choice.PrinterName, &error);
     }
@@ -241,6 +243,11 @@ bool ReportOutput::SaveExcel(const QString& folder, const QString& fileName, int
         return false;
     m_workbook->select(cursorRow, cursorColumn);
     const QString path = folder + fileName;
+    if (const QString problem = OutputOnInputProblem(m_state, path); !problem.isEmpty()) {
+        m_workbook.reset();
+        m_ui.message(problem, QStringLiteral("Saving Excel file"), platform::Icon::Critical);
+        return false;
+    }
     const platform::SaveResult result = m_workbook->save(path);
     m_workbook.reset();
     if (!result.ok()) {

@@ -290,3 +290,65 @@ TEST_F(InvoicesEndToEnd, ConfirmedDocumentIsEmailedToTheHeadOffice) {
     EXPECT_TRUE(read(dir.filePath(xmlName)) ==
                 read(QStringLiteral(QUILLMERE_TEST_DATA "/invoices/data/kauri-fresh-2026-02.XML")));
 }
+
+// An output aimed at the company file (directly or through a link of the output's name) is
+// refused with a message saying why, and the company file keeps every byte: the listing as a
+// PDF, the listing workbook, the XML document and the transcript.
+TEST_F(InvoicesEndToEnd, OutputsAimedAtTheCompanyFileAreRefused) {
+    const QByteArray original = read(company);
+    ASSERT_FALSE(original.isEmpty());
+    const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
+    const QString refusal =
+        QStringLiteral("\\\"%1\\\" is the company file. Choose another file for the output.");
+
+    // The listing printed into a PDF file that is the company file.
+    const QString pdf = choices +
+                        QStringLiteral(
+                            "Filter3: Print to Printer\n"
+                            "FilterReport: Detail; Printer\n"
+                            "SelectPrinter: PDF ") +
+                        company + u'\n';
+    Result r = command(run, pdf);
+    if (r.transcript.contains(QLatin1String("Sorry, no printers available")))
+        r = command(run, choices +
+                             QStringLiteral("Filter3: Print to Printer\n"
+                                            "FilterReport: Detail; Printer\n"
+                                            "Message: OK\nSelectPrinter: PDF ") +
+                             company + u'\n');
+    EXPECT_TRUE(r.transcript.contains(refusal.arg(company))) << r.transcript.toStdString();
+    EXPECT_EQ(read(company), original);
+
+    // The listing workbook saved under a name that links to the company file.
+    const QString link = dir.filePath(QStringLiteral("listing.XLSX"));
+    ASSERT_TRUE(QFile::link(company, link));
+    r = command(run, choices +
+                         QStringLiteral("Filter3: Print to Excel\n"
+                                        "Message \"Output File\": OK\nSave: ") +
+                         link + u'\n');
+    EXPECT_TRUE(r.transcript.contains(refusal.arg(link))) << r.transcript.toStdString();
+    EXPECT_FALSE(r.transcript.contains(QLatin1String("File exists")));
+    EXPECT_EQ(read(company), original);
+
+    // The XML document, whose name the clock gives, is a link to the company file.
+    const QString xml = dir.filePath(xmlName);
+    ASSERT_TRUE(QFile::link(company, xml));
+    r = command(run, choices +
+                         QStringLiteral("Filter3: Print to XML\n"
+                                        "Message \"Output File\": OK\nSave: ") +
+                         dir.filePath(QStringLiteral("proposed.XML")) +
+                         QStringLiteral("\nFilterReport: Summary; Printer\n"));
+    EXPECT_TRUE(r.transcript.contains(refusal.arg(xml))) << r.transcript.toStdString();
+    EXPECT_FALSE(r.transcript.contains(QLatin1String("XML File Created")));
+    EXPECT_EQ(read(company), original);
+
+    // The transcript: refused before anything is written, with exit status 64.
+    QProcess process;
+    process.start(QStringLiteral(QUILLMERE_BINARY),
+                  {QStringLiteral("--data-folder"), data, QStringLiteral("--transcript"), company,
+                   QStringLiteral("company")});
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 64);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                    .contains(QStringLiteral("the transcript \"%1\" would replace").arg(company)));
+    EXPECT_EQ(read(company), original);
+}

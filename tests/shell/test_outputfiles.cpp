@@ -341,3 +341,42 @@ TEST(ShowOutputNotices, XmlAndCsvNotices) {
     EXPECT_EQ(messages[1].title, QStringLiteral("Excel File Created"));
     EXPECT_TRUE(ui.opened.isEmpty());
 }
+
+// The company file and the settings file are refused as outputs under their own names and
+// through links; every other file, and a file not there yet, is not.
+TEST(OutputOnInputProblem, NamesTheInputAnOutputWouldReplace) {
+    QTemporaryDir dir;
+    qm::ShellState state;
+    state.DataFolder = dir.path();
+    state.connection.DataFile = dir.filePath(QStringLiteral("company.db"));
+    const QString settings = dir.filePath(QStringLiteral("Quillmere.ini"));
+    for (const QString& path :
+         {state.connection.DataFile, settings, dir.filePath(QStringLiteral("other.pdf"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(state.connection.DataFile, dir.filePath(QStringLiteral("a.XLSX"))));
+    ASSERT_TRUE(QFile::link(settings, dir.filePath(QStringLiteral("b.pdf"))));
+
+    const QString company =
+        QStringLiteral("\"%1\" is the company file. Choose another file for the output.");
+    const QString settingsFile =
+        QStringLiteral("\"%1\" is the settings file. Choose another file for the output.");
+    const struct {
+        QString path;
+        QString expected;
+    } cases[] = {
+        {state.connection.DataFile, company.arg(state.connection.DataFile)},
+        {dir.filePath(QStringLiteral("a.XLSX")),
+         company.arg(dir.filePath(QStringLiteral("a.XLSX")))},
+        {dir.path() + QStringLiteral("/./company.db"),
+         company.arg(dir.path() + QStringLiteral("/./company.db"))},
+        {settings, settingsFile.arg(settings)},
+        {dir.filePath(QStringLiteral("b.pdf")),
+         settingsFile.arg(dir.filePath(QStringLiteral("b.pdf")))},
+        {dir.filePath(QStringLiteral("other.pdf")), QString()},
+        {dir.filePath(QStringLiteral("new.pdf")), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qm::OutputOnInputProblem(state, c.path), c.expected) << c.path.toStdString();
+}
