@@ -4,9 +4,9 @@
 // program does them, then the run's command, every window answered from the answers file and
 // written to the transcript. The global options may also follow the run's name. The company
 // file password comes from the environment variable QUILLMERE_ODBC_PASSWORD when it is set
-// (it is kept in memory only). Exit status: 0 when the run was started on a connected company
-// file, 1 when it could not be, 2 and 3 from the answers (a line that did not match, answers
-// that ran out), 64 for a bad command line or answers file.
+// (it is kept in memory only), otherwise from the credential store. Exit status: 0 when the run was
+// started on a connected company file, 1 when it could not be, 2 and 3 from the answers (a line
+// that did not match, answers that ran out), 64 for a bad command line or answers file.
 #include "app/commands.h"
 #include "app/runs.h"
 #include "commands/appstate.h"
@@ -14,6 +14,7 @@
 #include "connection/companyfile.h"
 #include "connection/password.h"
 #include "platform/credentialstore.h"
+#include "platform/keychainstore.h"
 #include "platform/progress.h"
 #include "platform/qtoutputdevices.h"
 #include "platform/scriptedsession.h"
@@ -132,13 +133,18 @@ int RunJobCommand(const CommandLine& given) {
         AppState state;
         RunStartup(state, ui, SystemStartupEnvironment(line.dataFolder));
 
-        // A headless run keeps the password in memory only; it may come from the environment.
-        platform::MemoryCredentialStore store;
-        PasswordKeeper passwords(state, store, ui);
+        // The password given in the environment is kept in memory for this run only;
+        // otherwise it comes from the credential store, and an old settings file's one
+        // moves there (and out of the file) as in the other commands.
+        platform::MemoryCredentialStore memory;
+        platform::KeychainStore keychain;
         const QString password = qEnvironmentVariable("QUILLMERE_ODBC_PASSWORD");
+        platform::CredentialStore& store =
+            password.isEmpty() ? static_cast<platform::CredentialStore&>(keychain) : memory;
+        PasswordKeeper passwords(state, store, ui);
         if (!password.isEmpty()) {
             QString ignored;
-            store.write(passwords.key(), password, &ignored);
+            memory.write(passwords.key(), password, &ignored);
         }
         passwords.LoadPassword();
 

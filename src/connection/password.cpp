@@ -3,6 +3,8 @@
 #include "connection/companyfilestate.h"
 #include "platform/credentialstore.h"
 #include "platform/ui.h"
+#include "shell/files.h"
+#include "shell/settingsfile.h"
 
 namespace qm {
 
@@ -14,6 +16,13 @@ QString PasswordNotKeptMessage(const QString& storeError) {
     if (!storeError.isEmpty())
         text += QStringLiteral("\r\n\r\nThe credential store said: ") + storeError;
     return text;
+}
+
+QString PasswordStillInFileMessage(const QString& path, const QString& error) {
+    return QStringLiteral(
+               "The company file password is now kept in this computer's credential "
+               "store, but it could not be removed from the settings file %1: %2")
+        .arg(path, error);
 }
 
 PasswordKeeper::PasswordKeeper(CompanyFileState& state, platform::CredentialStore& store,
@@ -28,8 +37,15 @@ void PasswordKeeper::LoadPassword() {
     QString& password = m_state.connection.Password;
     QString error;
     if (!password.isEmpty()) {
-        if (!m_store.write(key(), password, &error))
+        if (!m_store.write(key(), password, &error)) {
             tellOnce(error);
+        } else if (m_store.lasting()) {
+            // Safely kept: the clear-text copy leaves the settings file now, not at Exit.
+            const QString path = WithTrailingBackslash(m_state.DataFolder) + SettingsFileName();
+            if (!RemovePasswordFromSettingsFile(path, &error))
+                m_ui.message(PasswordStillInFileMessage(path, error), QStringLiteral("Password"),
+                             platform::Icon::Exclamation);
+        }
         return;
     }
     // A store that cannot be read leaves the password empty; the user hears about the store

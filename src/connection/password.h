@@ -19,7 +19,8 @@ public:
     PasswordKeeper(CompanyFileState& state, platform::CredentialStore& store, platform::Ui& ui);
 
     // At start-up, after the settings file is read. A password found in the settings file is
-    // moved into the credential store (the settings file is rewritten without it on Exit);
+    // moved into the credential store and, once a lasting store holds it, the settings file is
+    // rewritten at once without it (the user is told when that fails);
     // otherwise the stored password is put into ConnectionSettings::Password (none when the
     // store cannot be read).
     void LoadPassword();
@@ -39,6 +40,10 @@ private:
     platform::Ui& m_ui;
     bool m_told = false;
 };
+
+// The message shown when the password is in the credential store but the settings file could
+// not be rewritten without it.
+QString PasswordStillInFileMessage(const QString& path, const QString& error);
 
 // The message shown once when the credential store cannot keep the password.
 QString PasswordNotKeptMessage(const QString& storeError);

@@ -23,12 +23,17 @@ public:
     virtual bool write(const QString& key, const QString& secret, QString* error) = 0;
     // True when nothing is kept under the key afterwards (also when nothing was).
     virtual bool remove(const QString& key, QString* error) = 0;
+    // Whether a kept secret outlasts this program run (so a copy elsewhere may go).
+    virtual bool lasting() const { return true; }
 };
 
 // Keeps secrets in memory for this program run only: the fallback where no credential store
 // can be reached, and the store of tests.
 class MemoryCredentialStore final : public CredentialStore {
 public:
+    // `lasting`: stands in for a store that outlasts the program run (for tests).
+    explicit MemoryCredentialStore(bool lasting = false) : m_lasting(lasting) {}
+    bool lasting() const override { return m_lasting; }
     SecretStatus read(const QString& key, QString* secret, QString* error) override {
         const auto it = m_secrets.constFind(key);
         if (it == m_secrets.constEnd())
@@ -47,6 +52,7 @@ public:
 
 private:
     QHash<QString, QString> m_secrets;
+    bool m_lasting = false;
 };
 
 }  // namespace qm::platform

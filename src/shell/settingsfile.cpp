@@ -412,6 +412,47 @@ bool SaveSettingsFile(const ShellState& state, QString* error) {
                              SettingsFileText(state.settings, state.connection), error);
 }
 
+bool RemovePasswordFromSettingsFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.close();
+    // Lines end in CR LF, LF or CR; the key is ASCII in either code page.
+    static const QByteArray Key = "ODBCPassword=";
+    QByteArray kept;
+    kept.reserve(bytes.size());
+    bool changed = false;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        if (line.startsWith(Key) && line.size() > Key.size()) {
+            kept += Key;
+            changed = true;
+        } else {
+            kept += line;
+        }
+        qsizetype next = end;
+        if (next < bytes.size() && bytes[next] == '\r')
+            ++next;
+        if (next < bytes.size() && bytes[next] == '\n')
+            ++next;
+        kept += QByteArrayView(bytes.constData() + end, next - end);
+        start = next;
+    }
+    return !changed || WriteWholeFile(path, kept, error);
+}
+
 bool WriteDefaultSettingsFile(const QString& path, QString* error) {
     return WriteSettingsFile(path, DefaultSettingsFileText(), error);
 }

@@ -55,6 +55,11 @@ bool WriteSettingsFile(const QString& path, const QString& text, QString* error 
 // settings of this run are not stored and the previous file is kept.
 bool SaveSettingsFile(const ShellState& state, QString* error = nullptr);
 
+// Rewrites the settings file at path with every "ODBCPassword=" line emptied and every other
+// byte as it was, through a save file. True also when no line held a password (the file is
+// then not touched); false with *error when the file cannot be read or replaced.
+bool RemovePasswordFromSettingsFile(const QString& path, QString* error = nullptr);
+
 // Writes the default settings file to path.
 bool WriteDefaultSettingsFile(const QString& path, QString* error = nullptr);
 

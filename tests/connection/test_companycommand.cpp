@@ -123,6 +123,36 @@ TEST_F(CompanyCommand, PrintsTheCompanyFileInformation) {
     EXPECT_FALSE(later.transcript.contains(QStringLiteral("Date Format Error")));
 }
 
+// One "company" run moves a password found in an old settings file into the credential store
+// and out of the file at once.
+TEST_F(CompanyCommand, PasswordInAnOldSettingsFileLeavesIt) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus: run under dbus-run-session with an unlocked keyring";
+    setConnection(company, driver);
+    const QString path = data + QStringLiteral("/Quillmere.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.contains("\r\nODBCPassword=\r\n"));
+    bytes.replace("\r\nODBCPassword=\r\n", "\r\nODBCPassword=s3cret-Rata\r\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    const CommandRun r = run({QStringLiteral("company")},
+                             QStringLiteral("# the date question, when the locale needs it\n"
+                                            "Message \"Date Format Error\": Yes\n"));
+    EXPECT_FALSE(r.transcript.contains(QStringLiteral("\"title\":\"Password\"")))
+        << r.transcript.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray now = file.readAll();
+    EXPECT_FALSE(now.contains("s3cret-Rata"));
+    EXPECT_TRUE(now.contains("\r\nODBCPassword=\r\n"));
+    bytes.replace("\r\nODBCPassword=s3cret-Rata\r\n", "\r\nODBCPassword=\r\n");
+    EXPECT_EQ(now, bytes);  // nothing else changed
+}
+
 TEST_F(CompanyCommand, ConnectionFailureIsShownAndFails) {
     setConnection(dir.filePath(QStringLiteral("missing.db")), driver);
     const CommandRun r = run({QStringLiteral("company")}, QStringLiteral("Message: OK\n"));

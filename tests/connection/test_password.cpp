@@ -6,6 +6,9 @@
 #include "qstringprinter.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace qm;
 using qm::testing::FakeUi;
@@ -67,6 +70,60 @@ TEST(Password, PasswordFromAnOldSettingsFileMovesIntoTheStore) {
     next.connection.Password.clear();
     later.SavePassword();
     EXPECT_EQ(store.read(later.key(), &kept, &error), platform::SecretStatus::NotFound);
+}
+
+// Once a lasting store holds it, the password leaves the settings file at once: its line is
+// emptied and every other byte stays (CR LF and LF lines, a Windows-1252 character). A store
+// that lasts only for this run leaves the file alone, or the password would be lost.
+TEST(Password, PasswordLeavesTheSettingsFileOnceSafelyStored) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillmere.ini"));
+    const QByteArray before =
+        "CompanyName=Caf\xe9 R\xfcsi\r\nODBCPassword=Hunter2;x\r\nODBCUserID=Administrator\n"
+        "'ODBCPassword=a comment\r\nFirstMonth=7";
+    const QByteArray after =
+        "CompanyName=Caf\xe9 R\xfcsi\r\nODBCPassword=\r\nODBCUserID=Administrator\n"
+        "'ODBCPassword=a comment\r\nFirstMonth=7";
+    auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const bool lasting : {false, true}) {
+        write(before);
+        CompanyFileState state;
+        state.DataFolder = dir.path();
+        state.connection.Password = QStringLiteral("Hunter2;x");
+        platform::MemoryCredentialStore store(lasting);
+        FakeUi ui;
+        PasswordKeeper(state, store, ui).LoadPassword();
+        EXPECT_EQ(contents(), lasting ? after : before) << lasting;
+        EXPECT_EQ(state.connection.Password, QStringLiteral("Hunter2;x"));
+        EXPECT_TRUE(ui.shown.empty());
+    }
+
+    // A file that cannot be rewritten keeps the password, and the user is told.
+    write(before);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool folderLocked = !QFileInfo(dir.path()).isWritable();
+    CompanyFileState state;
+    state.DataFolder = dir.path();
+    state.connection.Password = QStringLiteral("Hunter2;x");
+    platform::MemoryCredentialStore store(true);
+    FakeUi ui;
+    PasswordKeeper(state, store, ui).LoadPassword();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (folderLocked) {  // the superuser writes anyway
+        EXPECT_EQ(contents(), before);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(ui.messages()[0].text.startsWith(
+            QStringLiteral("The company file password is now kept in this computer's credential "
+                           "store, but it could not be removed from the settings file ")));
+    }
 }
 
 TEST(Password, UnreachableStoreWithNothingToKeepSaysNothing) {
