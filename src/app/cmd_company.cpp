@@ -91,6 +91,8 @@ int RunCompany(const CommandLine& line) {
         CompanyInfoOutcome outcome = CompanyInfoOutcome::QueryFailed;
         if (file.Connected())
             outcome = ReadCompanyFileInfo(state, file, ui);
+        if (outcome == CompanyInfoOutcome::Invalid)
+            file.Close();
 
         QTextStream out(stdout);
         if (file.Connected() && outcome == CompanyInfoOutcome::Read) {

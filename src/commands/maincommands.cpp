@@ -67,9 +67,13 @@ MainCommands::MainCommands(AppState& state, CompanyFile& file, platform::Ui& ui,
 void MainCommands::load() {
     if (!m_state.Connected) {
         m_file.OpenCompanyFile();
-        if (m_state.Connected &&
-            ReadCompanyFileInfo(m_state, m_file, m_ui) == CompanyInfoOutcome::EndProgram)
-            m_endRequested = true;
+        if (m_state.Connected) {
+            const CompanyInfoOutcome outcome = ReadCompanyFileInfo(m_state, m_file, m_ui);
+            if (outcome == CompanyInfoOutcome::EndProgram)
+                m_endRequested = true;
+            else if (outcome == CompanyInfoOutcome::Invalid)
+                m_file.Close();
+        }
     }
 }
 

@@ -174,9 +174,13 @@ void DataSourceDialog::collect() {
 void DataSourceDialog::reconnect() {
     m_file.Close();
     m_file.OpenCompanyFile();
-    if (m_file.Connected() &&
-        ReadCompanyFileInfo(m_state, m_file, m_ui) == CompanyInfoOutcome::EndProgram)
-        m_endProgram = true;
+    if (m_file.Connected()) {
+        const CompanyInfoOutcome outcome = ReadCompanyFileInfo(m_state, m_file, m_ui);
+        if (outcome == CompanyInfoOutcome::EndProgram)
+            m_endProgram = true;
+        else if (outcome == CompanyInfoOutcome::Invalid)
+            m_file.Close();
+    }
 }
 
 void DataSourceDialog::testConnection() {

@@ -89,6 +89,31 @@ QString ProgramShortDateFormat(const CompanyFileState& state) {
     return QLocale::system().dateFormat(QLocale::ShortFormat);
 }
 
+QString CompanyInfoProblem(bool found, const QString& financialYear, const QString& lastMonth) {
+    const QString cannot = QStringLiteral("\r\nQuillmere cannot work with this company file.");
+    if (!found)
+        return QStringLiteral(
+                   "The company file holds no company information "
+                   "(DataFileInformation is empty).") +
+               cannot;
+    bool ok = false;
+    const qint64 year = financialYear.trimmed().toLongLong(&ok);
+    if (!ok || year < 1900 || year > 9999)
+        return QStringLiteral(
+                   "The company file's current financial year \"%1\" is not a year "
+                   "from 1900 to 9999.")
+                   .arg(financialYear) +
+               cannot;
+    const qint64 month = lastMonth.trimmed().toLongLong(&ok);
+    if (!ok || month < 1 || month > 12)
+        return QStringLiteral(
+                   "The company file's last month in the financial year \"%1\" is "
+                   "not a month from 1 to 12.")
+                   .arg(lastMonth) +
+               cannot;
+    return {};
+}
+
 CompanyInfoOutcome ReadCompanyFileInfo(CompanyFileState& state, QueryRunner& db, platform::Ui& ui) {
     return ReadCompanyFileInfo(state, db, ui, ProgramShortDateFormat(state));
 }
@@ -108,6 +133,14 @@ CompanyInfoOutcome ReadCompanyFileInfo(CompanyFileState& state, QueryRunner& db,
     if (!rs)
         return CompanyInfoOutcome::QueryFailed;
     try {
+        const QString problem =
+            rs->eof() ? CompanyInfoProblem(false, {}, {})
+                      : CompanyInfoProblem(true, rs->text(QStringLiteral("CurrentFinancialYear")),
+                                           rs->text(QStringLiteral("LastMonthInFinancialYear")));
+        if (!problem.isEmpty()) {
+            ui.message(problem, QStringLiteral("Company File Error"), platform::Icon::Critical);
+            return CompanyInfoOutcome::Invalid;
+        }
         if (!rs->eof()) {
             info.CompanyName = rs->text(QStringLiteral("CompanyName"));
             info.CurrentFinancialYear = int(rs->integer(QStringLiteral("CurrentFinancialYear")));

@@ -16,9 +16,16 @@ class Ui;
 enum class CompanyInfoOutcome {
     Read,         // everything read; DateOrder set
     QueryFailed,  // a query failed (the user has been told); later fields keep their values
-    EndProgram    // the user declined the date format change: the program ends at once,
+    EndProgram,   // the user declined the date format change: the program ends at once,
                   // without writing the settings file
+    Invalid       // the company information is missing or impossible (no row, a financial
+                  // year outside 1900-9999, a last month outside 1-12): the user has been told,
+                  // and the caller closes the connection
 };
+
+// The message for company information that cannot be worked with, or "" when it can: `found`
+// false for a missing row; the year and last month as the file holds them (as text).
+QString CompanyInfoProblem(bool found, const QString& financialYear, const QString& lastMonth);
 
 // Reads the company file's own description into CompanyFileState::company right after a connection
 // is opened: name, contact details, address lines, financial year (and the settings value

@@ -11,6 +11,7 @@
 #include "loaders/cards.h"
 #include "loaders/customlists.h"
 #include "loaders/datastate.h"
+#include "loaders/fieldreads.h"
 #include "loaders/filtergroupdialog.h"
 #include "loaders/filtertickboxesdialog.h"
 #include "loaders/items.h"
@@ -591,7 +592,8 @@ InvoiceRun::Step InvoiceRun::MainLoop() {
         const qint32 row = m_sortKeys[index].right(5).toInt();
         const SaleLineRow& line = m_lines[row];
         const CardRow& customer = cards[line.CustomerPosition];
-        const LineValues values = BuildLineValues(s, m_state.DateOrder, m_lines, row, items);
+        const LineValues values = ForSale(
+            line, [&] { return BuildLineValues(s, m_state.DateOrder, m_lines, row, items); });
         progress.setValue(index + 1);
 
         if (index == 0 && !FirstRow())
@@ -633,7 +635,7 @@ InvoiceRun::Step InvoiceRun::MainLoop() {
             writer->writeInvoiceLine(XmlInvoiceLineOf(values));
         if (listing) {
             ListingAmounts amounts;
-            amounts.Weight = Money::fromDouble(values.WeightValue);
+            amounts.Weight = ForSale(line, [&] { return Money::fromDouble(values.WeightValue); });
             amounts.Amount = values.Amount;
             amounts.Gst = values.Gst;
             amounts.Total = values.Total;

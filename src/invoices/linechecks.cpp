@@ -1,6 +1,8 @@
 #include "invoices/linechecks.h"
 
 #include "invoices/identity.h"
+#include "loaders/fieldreads.h"
+#include "shell/errors.h"
 #include "shell/leadingnumber.h"
 #include "shell/textutil.h"
 
@@ -134,7 +136,7 @@ RowChecks CheckRows(const Settings& settings, const SaleLineTable& lines, ItemTa
             problems += QStringLiteral("No Store ID found for Customer ") + card.Name + LineEnd;
             customerReported[position] = true;
         }
-        result.CustomerTotals[position] += row.TaxExclusiveTotal;
+        ForSale(row, [&] { result.CustomerTotals[position] += row.TaxExclusiveTotal; });
     }
     return result;
 }
@@ -146,9 +148,11 @@ QString CheckQuantitiesAndPrices(SaleLineTable& lines) {
             problems += QStringLiteral("No Quantity for invoice ") + row.InvoiceNumber + LineEnd;
         if (row.ItemPosition > 0) {
             const double unitPrice = row.TaxExclusiveUnitPrice;
-            row.PriceBeforeDiscount = Money::fromDouble(unitPrice);
-            row.PriceAfterDiscount =
-                Money::fromDouble(unitPrice) - Money::fromDouble(row.Discount / 100.0 * unitPrice);
+            ForSale(row, [&] {
+                row.PriceBeforeDiscount = Money::fromDouble(unitPrice);
+                row.PriceAfterDiscount = Money::fromDouble(unitPrice) -
+                                         Money::fromDouble(row.Discount / 100.0 * unitPrice);
+            });
         } else {
             row.PriceBeforeDiscount = Money();
             row.PriceAfterDiscount = Money();
@@ -185,9 +189,13 @@ LineValues BuildLineValues(const Settings& settings, const QString& dateOrder,
         v.WeightText = CurrencyText(weight);
         v.UomCode = QStringLiteral("Retail Unit");
     }
-    // Quantities far beyond any real sale (or not numbers at all) are held to what fits.
-    const double whole = std::floor(row.Quantity);
-    v.WholeQuantity = std::isfinite(whole) ? qint64(std::clamp(whole, -1e15, 1e15)) : 0;
+    // The loaders refuse quantities the document cannot carry; one that got here anyway stops
+    // the run rather than being cut to fit.
+    if (!std::isfinite(row.Quantity) || std::fabs(row.Quantity) > MaxLineQuantity)
+        throw DataProblem(QStringLiteral("The ") + SaleOwner(row.InvoiceNumber, row.InvoiceDate) +
+                          QStringLiteral(" has a quantity the document cannot carry: ") +
+                          QString::number(row.Quantity, 'g', 17));
+    v.WholeQuantity = qint64(std::floor(row.Quantity));
 
     v.Barcode = BarcodeOf(settings, item);
     v.ItemName = item.Description;

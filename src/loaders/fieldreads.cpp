@@ -3,6 +3,9 @@
 #include "shell/errors.h"
 #include "shell/leadingnumber.h"
 
+#include <cmath>
+#include <limits>
+
 namespace qm {
 
 std::unique_ptr<RecordSet> RunRequiredQuery(QueryRunner& runner, const QString& sql) {
@@ -96,6 +99,92 @@ double LeadingNumberField(const RecordSet& rs, const QString& column) {
         default:
             return 0.0;
     }
+}
+
+QString SaleOwner(const QString& invoiceNumber, const QString& invoiceDate) {
+    return QStringLiteral("sale ") + invoiceNumber + QStringLiteral(" of ") + invoiceDate;
+}
+
+namespace {
+
+[[noreturn]] void Unreadable(const QString& owner, const QString& column, const QString& what,
+                             const FieldValue& value) {
+    throw DataProblem(QStringLiteral("The %1 in the company file has a value in %2 that cannot "
+                                     "be read as %3: \"%4\"")
+                          .arg(owner, column, what, value.toText()));
+}
+
+}  // namespace
+
+Money MoneyField(const RecordSet& rs, const QString& column, const QString& owner) {
+    const FieldValue& value = rs.field(column);
+    std::optional<Money> money;
+    switch (value.kind()) {
+        case FieldValue::Kind::Null:
+            return Money();
+        case FieldValue::Kind::Money:
+            return value.toMoney();
+        case FieldValue::Kind::Integer:
+            if (const qint64 units = value.toInteger();
+                units <= std::numeric_limits<qint64>::max() / Money::Scale &&
+                units >= std::numeric_limits<qint64>::min() / Money::Scale)
+                money = Money::fromUnits(units);
+            break;
+        case FieldValue::Kind::Double:
+            money = Money::tryFromDouble(value.toDouble());
+            break;
+        case FieldValue::Kind::Text:
+            money = Money::parse(value.toText());
+            break;
+        case FieldValue::Kind::Date:
+            break;
+    }
+    if (!money)
+        Unreadable(owner, column, QStringLiteral("an amount"), value);
+    return *money;
+}
+
+double NumberField(const RecordSet& rs, const QString& column, const QString& owner) {
+    const FieldValue& value = rs.field(column);
+    double number = 0.0;
+    bool ok = true;
+    switch (value.kind()) {
+        case FieldValue::Kind::Null:
+            return 0.0;
+        case FieldValue::Kind::Text:
+            number = value.toText().trimmed().toDouble(&ok);
+            break;
+        case FieldValue::Kind::Date:
+            ok = false;
+            break;
+        default:
+            number = value.toDouble();
+            break;
+    }
+    if (!ok || !std::isfinite(number) || std::fabs(number) > 1.0e15)
+        Unreadable(owner, column, QStringLiteral("a number"), value);
+    return number;
+}
+
+double QuantityField(const RecordSet& rs, const QString& column, const QString& owner) {
+    const FieldValue& value = rs.field(column);
+    if (value.kind() == FieldValue::Kind::Date)
+        Unreadable(owner, column, QStringLiteral("a quantity"), value);
+    const double quantity = LeadingNumberField(rs, column);
+    if (!std::isfinite(quantity) || std::fabs(quantity) > MaxLineQuantity)
+        Unreadable(owner, column, QStringLiteral("a quantity"), value);
+    return quantity;
+}
+
+QDate SaleDateField(const RecordSet& rs, const QString& column, const QString& dateOrder,
+                    const QString& owner) {
+    const FieldValue& value = rs.field(column);
+    if (value.isNull())
+        return {};
+    const QDate date = DateFieldValue(rs, column, dateOrder);
+    if (!date.isValid())
+        Unreadable(owner, column, QStringLiteral("a date"), value);
+    return date;
 }
 
 QString WithoutLeadingZeros(const QString& text) {

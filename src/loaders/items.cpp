@@ -19,7 +19,9 @@ void ReadLevelPrices(const DataState& state, RecordSet& rs, QHash<qint32, Money>
         const QString levelLetter = rs.text(QStringLiteral("PriceLevelNameID")).mid(2, 1);
         if (levelLetter == level && rs.integer(QStringLiteral("QuantityBreak")) == 1)
             prices.insert(qint32(rs.integer(QStringLiteral("ItemID"))),
-                          rs.money(QStringLiteral("SellingPrice")));
+                          MoneyField(rs, QStringLiteral("SellingPrice"),
+                                     QStringLiteral("price of item ID %1")
+                                         .arg(rs.integer(QStringLiteral("ItemID")))));
     }
 }
 
@@ -95,7 +97,8 @@ void LoadItems(DataState& state, QueryRunner& runner, platform::Progress& progre
         item.CustomField3 = rs->text(QStringLiteral("CustomField3"));
 
         Money price = state.settings.BasePriceLevel.isEmpty()
-                          ? rs->money(QStringLiteral("BaseSellingPrice"))
+                          ? MoneyField(*rs, QStringLiteral("BaseSellingPrice"),
+                                       QStringLiteral("item ") + item.ItemNumber)
                           : levelPrices.value(item.ItemID);
         item.SellUnitMeasure = rs->text(QStringLiteral("SellUnitMeasure"));
         const bool inclusive = rs->text(QStringLiteral("PriceIsInclusive")) == QStringLiteral("Y");

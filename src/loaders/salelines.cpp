@@ -6,6 +6,7 @@
 #include "loaders/fieldreads.h"
 #include "loaders/keyedreads.h"
 #include "loaders/progressthrottle.h"
+#include "shell/errors.h"
 #include "shell/textutil.h"
 
 #include <QHash>
@@ -89,19 +90,20 @@ bool ReadLine(const DataState& state, QueryRunner& runner, const SaleHeader& sal
     row.SalespersonID = sale.SalespersonID;
 
     if (type == QStringLiteral("I")) {
-        const double unitPrice = rs.real(QStringLiteral("TaxExclusiveUnitPrice"));
+        const QString owner = SaleOwner(sale.InvoiceNumber, sale.InvoiceDate);
+        const double unitPrice = NumberField(rs, QStringLiteral("TaxExclusiveUnitPrice"), owner);
         const qint32 itemID = qint32(rs.integer(QStringLiteral("ItemID")));
         const ItemTable& items = state.tables.Items;
         const qint32 itemPosition = FindByField(items, &ItemRow::ItemID, itemID, items.count());
         if (itemPosition < 1)
             return false;
 
-        const double quantity = LeadingNumberField(rs, QStringLiteral("Quantity"));
-        const Money amount = rs.money(QStringLiteral("TaxInclusiveTotal"));
+        const double quantity = QuantityField(rs, QStringLiteral("Quantity"), owner);
+        const Money amount = MoneyField(rs, QStringLiteral("TaxInclusiveTotal"), owner);
         double cost = LeadingNumberField(rs, QStringLiteral("CostOfGoodsSoldAmount"));
         if (sale.ExchangeRate != 0.0 && sale.ExchangeRate != 1.0)
             cost = RoundToPlaces(cost / sale.ExchangeRate, 2);
-        const double discount = rs.real(QStringLiteral("Discount"));
+        const double discount = NumberField(rs, QStringLiteral("Discount"), owner);
 
         if (quantity == 0.0 && amount.isZero()) {
             if (state.ReportCode == QStringLiteral("INV") && unitPrice > 0.0)
@@ -114,7 +116,7 @@ bool ReadLine(const DataState& state, QueryRunner& runner, const SaleHeader& sal
         row.Description = rs.text(QStringLiteral("Description")).left(40);
         row.Quantity += quantity;
         row.TaxExclusiveUnitPrice = unitPrice;
-        row.TaxExclusiveTotal = rs.money(QStringLiteral("TaxExclusiveTotal"));
+        row.TaxExclusiveTotal = MoneyField(rs, QStringLiteral("TaxExclusiveTotal"), owner);
         row.TaxInclusiveTotal = amount;
         row.Cost += Money::fromDouble(cost);
         row.TotalLines = sale.TotalLines;
@@ -135,11 +137,12 @@ bool ReadLine(const DataState& state, QueryRunner& runner, const SaleHeader& sal
         if (auto account = runner.RunQuery(accountSql); account && !account->eof())
             account->text(QStringLiteral("AccountNumber"));
     }
-    const Money amount = rs.money(QStringLiteral("TaxExclusiveAmount"));
+    const QString owner = SaleOwner(sale.InvoiceNumber, sale.InvoiceDate);
+    const Money amount = MoneyField(rs, QStringLiteral("TaxExclusiveAmount"), owner);
     if (amount.isZero())
         return false;
     if (type == QStringLiteral("T")) {
-        row.Quantity = LeadingNumberField(rs, QStringLiteral("HoursUnits"));
+        row.Quantity = QuantityField(rs, QStringLiteral("HoursUnits"), owner);
         row.Description = rs.text(QStringLiteral("Notes")).left(40);
     } else if (type != QStringLiteral("M")) {
         row.Description = rs.text(QStringLiteral("Description")).left(40);
@@ -300,9 +303,19 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                             if (ReadLine(state, runner, entries[*it].header, rs, row,
                                          saleLines.notes))
                                 saleLines.rows.push_back(std::move(row));
+                        } catch (const DataProblem&) {
+                            throw;  // a value read wrongly stops the run
+                        } catch (const MoneyOverflow& error) {
+                            const SaleHeader& sale = entries[*it].header;
+                            throw MoneyOverflow(error.description() + QStringLiteral(" in the ") +
+                                                SaleOwner(sale.InvoiceNumber, sale.InvoiceDate));
                         } catch (const std::exception& error) {
                             saleLines.errors << Description(error);
                         }
+                    } catch (const DataProblem&) {
+                        throw;
+                    } catch (const MoneyOverflow&) {
+                        throw;
                     } catch (const std::exception& error) {
                         ReportLineError(ui, Description(error));
                     }
@@ -380,11 +393,18 @@ void ReadInvoiceSales(DataState& state, QueryRunner& runner, platform::Ui& ui,
                     sale.InvoiceDate = DateFieldText(rs, QStringLiteral("InvoiceDate"), dateOrder);
                     sale.SaleID = qint32(rs.integer(QStringLiteral("SaleID")));
                     const QString invoiceNumber = rs.text(QStringLiteral("InvoiceNumber"));
+                    const QString owner = SaleOwner(invoiceNumber, sale.InvoiceDate);
+                    // Every sale of the document needs a real date.
+                    if (!SaleDateField(rs, QStringLiteral("InvoiceDate"), dateOrder, owner)
+                             .isValid())
+                        throw DataProblem(
+                            QStringLiteral("The ") + owner +
+                            QStringLiteral(" in the company file has no InvoiceDate"));
                     sale.SalespersonID = qint32(rs.integer(QStringLiteral("SalespersonID")));
                     sale.Comment = rs.text(QStringLiteral("Comment"));
                     sale.Memo = rs.text(QStringLiteral("Memo"));
-                    sale.TotalLines = rs.money(QStringLiteral("TotalLines"));
-                    sale.TotalTax = rs.money(QStringLiteral("TotalTax"));
+                    sale.TotalLines = MoneyField(rs, QStringLiteral("TotalLines"), owner);
+                    sale.TotalTax = MoneyField(rs, QStringLiteral("TotalTax"), owner);
                     sale.InvoiceStatusID = rs.text(QStringLiteral("InvoiceStatusID"));
                     if (position < 1) {
                         entry.problem = QStringLiteral("Can't find Customer for Sale ") +
@@ -395,13 +415,19 @@ void ReadInvoiceSales(DataState& state, QueryRunner& runner, platform::Ui& ui,
                         sale.PromisedDate =
                             DateFieldText(rs, QStringLiteral("PromisedDate"), dateOrder);
                         sale.InvoiceNumber = WithoutLeadingZeros(invoiceNumber);
-                        sale.ExchangeRate = rs.real(QStringLiteral("TransactionExchangeRate"));
+                        sale.ExchangeRate =
+                            NumberField(rs, QStringLiteral("TransactionExchangeRate"), owner);
                         if (sale.ExchangeRate == 0.0)
                             sale.ExchangeRate = 1.0;
-                        sale.OutstandingBalance = rs.money(QStringLiteral("OutstandingBalance"));
+                        sale.OutstandingBalance =
+                            MoneyField(rs, QStringLiteral("OutstandingBalance"), owner);
                     }
                     read.push_back(std::move(entry));
                 }
+            } catch (const DataProblem&) {
+                throw;  // a value read wrongly stops the run
+            } catch (const MoneyOverflow&) {
+                throw;
             } catch (const std::exception& error) {
                 entry.problem = Description(error);
                 entry.unreadable = true;

@@ -131,13 +131,15 @@ void LoadSales(DataState& state, QueryRunner& runner, platform::Progress& progre
                 if (position >= 1) {
                     const QString invoiceDate =
                         DateFieldText(rs, QStringLiteral("InvoiceDate"), dateOrder);
-                    const QDate saleDate =
-                        DateFieldValue(rs, QStringLiteral("InvoiceDate"), dateOrder);
                     const QString invoiceNumber = rs.text(QStringLiteral("InvoiceNumber"));
+                    const QString owner = SaleOwner(invoiceNumber, invoiceDate);
+                    const QDate saleDate =
+                        SaleDateField(rs, QStringLiteral("InvoiceDate"), dateOrder, owner);
                     rs.text(QStringLiteral("Comment"));
                     const QString memo = rs.text(QStringLiteral("Memo"));
                     CardRow& card = cards[position];
-                    const Money balance = rs.money(QStringLiteral("OutstandingBalance"));
+                    const Money balance =
+                        MoneyField(rs, QStringLiteral("OutstandingBalance"), owner);
                     // A sale without a readable date sorts before every period.
                     const bool broughtForward =
                         !saleDate.isValid() || (periodStart.isValid() && saleDate < periodStart);

@@ -1,6 +1,7 @@
 #include "platform/answersfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -132,16 +133,32 @@ std::optional<std::vector<AnswerEntry>> ParseAnswers(const QString& text, QStrin
 
 std::optional<std::vector<AnswerEntry>> ReadAnswersFile(const QString& path, QString* error) {
     QFile file(path);
+    // Only a plain file: a pipe or a device would block or never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = QStringLiteral("the answers file \"%1\" is not a plain file").arg(path);
+        return std::nullopt;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("cannot read the answers file \"%1\": %2")
                          .arg(path, file.errorString());
         return std::nullopt;
     }
-    const QList<QByteArray> byteLines = file.readAll().split('\n');
+    const QByteArray bytes = file.read(MaxAnswersFileSize + 1);
+    if (bytes.size() > MaxAnswersFileSize) {
+        if (error)
+            *error = QStringLiteral("the answers file \"%1\" is larger than %2 bytes")
+                         .arg(path)
+                         .arg(MaxAnswersFileSize);
+        return std::nullopt;
+    }
+    const QList<QByteArray> byteLines = bytes.split('\n');
     QStringList lines;
     for (qsizetype i = 0; i < byteLines.size(); ++i) {
-        QStringDecoder decoder(QStringDecoder::Utf8);  // skips a leading byte order mark
+        // Stateless: a sequence cut off at the line's end is an error too, never dropped.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         lines << decoder(byteLines[i]);
         if (decoder.hasError()) {
             if (error)

@@ -36,9 +36,13 @@ struct AnswerEntry {
 // "line N: <what is wrong>".
 std::optional<std::vector<AnswerEntry>> ParseAnswers(const QString& text, QString* error);
 
+// The largest answers file read (1 MB).
+constexpr qint64 MaxAnswersFileSize = 1024 * 1024;
+
 // Reads and parses an answers file (UTF-8; a leading byte order mark is ignored). On an
-// unreadable file, invalid UTF-8 or a malformed line returns nothing and sets *error to a text
-// naming the file (and the line).
+// unreadable file, one that is not a plain file (a pipe, a device) or is larger than
+// MaxAnswersFileSize, invalid UTF-8 (also a sequence cut off at a line's end) or a malformed
+// line returns nothing and sets *error to a text naming the file (and the line).
 std::optional<std::vector<AnswerEntry>> ReadAnswersFile(const QString& path, QString* error);
 
 }  // namespace qm::platform

@@ -17,6 +17,14 @@ private:
     QString m_description;
 };
 
+// A value of the company file that does not read as what its column holds (text in a numeric
+// column, an impossible date, an amount or quantity beyond what the program can carry). The
+// run stops; description() names the record (the sale or card) and the column.
+class DataProblem : public RunError {
+public:
+    using RunError::RunError;
+};
+
 // A query that failed inside a loader. The connection has already told the user;
 // the run only needs to stop what it was doing.
 class QueryFailed : public RunError {

@@ -6,21 +6,45 @@
 
 namespace qm {
 
-Money Money::fromDouble(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 9.0e14) return Money();
+void Money::ThrowOverflow(Money a, std::optional<Money> b, char16_t op) {
+    ThrowOverflow(a.toString(4), b, op);
+}
+
+void Money::ThrowOverflow(const QString& a, std::optional<Money> b, char16_t op) {
+    QString what;
+    if (op == u'*')
+        what = a + QStringLiteral(" units");
+    else if (op == u'~')
+        what = a + QStringLiteral(" rounded");
+    else if (!b)
+        what = QStringLiteral("-(") + a + u')';
+    else
+        what = a + u' ' + QChar(op) + u' ' + b->toString(4);
+    throw MoneyOverflow(QStringLiteral("The amount %1 is too large to be calculated").arg(what));
+}
+
+Money Money::fromDouble(double value) {
+    if (const auto money = tryFromDouble(value))
+        return *money;
+    throw MoneyOverflow(QStringLiteral("The amount %1 is too large to be calculated")
+                            .arg(QString::number(value, 'g', 17)));
+}
+
+std::optional<Money> Money::tryFromDouble(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 9.0e14)
+        return std::nullopt;
     // The exact binary value's decimal digits, so rounding happens once, on those digits.
     // std::to_chars always writes "." (snprintf would follow the user's locale, and Qt sets
     // the locale from the environment, so "0,1" would come back and not parse).
     char buffer[128];
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 40);
-    if (written.ec != std::errc()) return Money();
-    return parse(QString::fromLatin1(buffer, written.ptr - buffer)).value_or(Money());
+    if (written.ec != std::errc())
+        return std::nullopt;
+    return parse(QString::fromLatin1(buffer, written.ptr - buffer));
 }
 
-std::optional<Money> Money::parse(QStringView text)
-{
+std::optional<Money> Money::parse(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto isDigit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
@@ -38,14 +62,16 @@ std::optional<Money> Money::parse(QStringView text)
         if (isDigit(i)) {
             seenDigit = true;
             mantissa.append(char(text[i].unicode()));
-            if (seenPoint) ++fractionCount;
+            if (seenPoint)
+                ++fractionCount;
         } else if (text[i] == u'.' && !seenPoint) {
             seenPoint = true;
         } else {
             break;
         }
     }
-    if (!seenDigit) return std::nullopt;
+    if (!seenDigit)
+        return std::nullopt;
     qsizetype exponent = 0;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         ++i;
@@ -54,59 +80,73 @@ std::optional<Money> Money::parse(QStringView text)
             expNegative = text[i] == u'-';
             ++i;
         }
-        if (!isDigit(i)) return std::nullopt;
+        if (!isDigit(i))
+            return std::nullopt;
         for (; isDigit(i); ++i) {
             exponent = exponent * 10 + (text[i].unicode() - u'0');
-            if (exponent > 400) return std::nullopt;
+            if (exponent > 400)
+                return std::nullopt;
         }
-        if (expNegative) exponent = -exponent;
+        if (expNegative)
+            exponent = -exponent;
     }
     while (i < n && text[i] == u' ') ++i;
-    if (i != n) return std::nullopt;
+    if (i != n)
+        return std::nullopt;
 
     qsizetype lead = 0;
     while (lead < mantissa.size() && mantissa[lead] == '0') ++lead;
     mantissa.remove(0, lead);
-    if (mantissa.isEmpty()) return Money();
+    if (mantissa.isEmpty())
+        return Money();
 
     // The scaled value (times 10^4) keeps the first `kept` digits; the rest only round.
     const qsizetype kept = mantissa.size() + exponent - fractionCount + 4;
-    if (kept > 19) return std::nullopt;
+    if (kept > 19)
+        return std::nullopt;
     __int128 value = 0;
-    for (qsizetype k = 0; k < kept; ++k) value = value * 10 + (k < mantissa.size() ? mantissa[k] - '0' : 0);
+    for (qsizetype k = 0; k < kept; ++k)
+        value = value * 10 + (k < mantissa.size() ? mantissa[k] - '0' : 0);
     if (kept >= 0 && kept < mantissa.size()) {
         const int next = mantissa[kept] - '0';
         bool sticky = false;
-        for (qsizetype k = kept + 1; k < mantissa.size(); ++k) sticky = sticky || mantissa[k] != '0';
-        if (next > 5 || (next == 5 && (sticky || value % 2 != 0))) ++value;
+        for (qsizetype k = kept + 1; k < mantissa.size(); ++k)
+            sticky = sticky || mantissa[k] != '0';
+        if (next > 5 || (next == 5 && (sticky || value % 2 != 0)))
+            ++value;
     }
-    if (value > __int128(std::numeric_limits<qint64>::max())) return std::nullopt;
+    if (value > __int128(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
     const qint64 raw = static_cast<qint64>(value);
     return Money(negative ? -raw : raw);
 }
 
-Money Money::roundedToPlaces(int places) const
-{
+Money Money::roundedToPlaces(int places) const {
     places = qBound(0, places, 4);
     qint64 unit = 1;
     for (int k = places; k < 4; ++k) unit *= 10;
-    if (unit == 1) return *this;
-    const qint64 magnitude = m_raw < 0 ? -m_raw : m_raw;
-    const qint64 rounded = (magnitude + unit / 2) / unit * unit;
-    return Money(m_raw < 0 ? -rounded : rounded);
+    if (unit == 1)
+        return *this;
+    // In 128 bits: the magnitude of the lowest value and a half-up near the highest both fit.
+    const __int128 magnitude = m_raw < 0 ? -__int128(m_raw) : __int128(m_raw);
+    const __int128 rounded = (magnitude + unit / 2) / unit * unit;
+    const __int128 value = m_raw < 0 ? -rounded : rounded;
+    if (value > std::numeric_limits<qint64>::max() || value < std::numeric_limits<qint64>::min())
+        ThrowOverflow(*this, {}, u'~');
+    return Money(qint64(value));
 }
 
-QString Money::toString(int places) const
-{
+QString Money::toString(int places) const {
     places = qBound(0, places, 4);
     const Money r = roundedToPlaces(places);
-    const qint64 magnitude = r.m_raw < 0 ? -r.m_raw : r.m_raw;
+    const quint64 magnitude = r.m_raw < 0 ? 0 - quint64(r.m_raw) : quint64(r.m_raw);
     QString text = QString::number(magnitude / Scale);
     if (places > 0) {
         QString fraction = QStringLiteral("%1").arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
         text += u'.' + fraction.left(places);
     }
-    if (r.m_raw < 0) text.prepend(u'-');
+    if (r.m_raw < 0)
+        text.prepend(u'-');
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "statements/statementloop.h"
 
 #include "loaders/datastate.h"
+#include "loaders/fieldreads.h"
 #include "platform/progress.h"
 #include "platform/ui.h"
 #include "statements/outputengine.h"
@@ -160,8 +161,10 @@ public:
         ++m_page.StoreLineCount;
         ++m_page.BodyLinesOnPage;
         m_loop.EntriesOutput = true;
-        m_page.StoreSubtotal += sale->OutstandingBalance;
-        m_page.RunningBalance += sale->OutstandingBalance;
+        ForSale(*sale, [&] {
+            m_page.StoreSubtotal += sale->OutstandingBalance;
+            m_page.RunningBalance += sale->OutstandingBalance;
+        });
         return !m_loop.OutputCancelled;
     }
 
@@ -270,7 +273,7 @@ void WriteStatementLines(DataState& state, platform::Ui& ui, platform::Progress&
             if (sale) {
                 output.StatementWorksheetLine(sale->InvoiceDate, sale->InvoiceNumber,
                                               sale->OutstandingBalance);
-                loop.ExcelTotal += sale->OutstandingBalance;
+                ForSale(*sale, [&] { loop.ExcelTotal += sale->OutstandingBalance; });
                 loop.EntriesOutput = true;
             }
         } else if (printed) {

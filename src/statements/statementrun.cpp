@@ -4,6 +4,7 @@
 #include "loaders/cards.h"
 #include "loaders/customlists.h"
 #include "loaders/datastate.h"
+#include "loaders/fieldreads.h"
 #include "loaders/filter2dialog.h"
 #include "loaders/filtertickboxesdialog.h"
 #include "loaders/sales.h"
@@ -393,7 +394,7 @@ StatementRun::Step StatementRun::CustomerTotals() {
             m_loop.CardGroups[size_t(position)] != m_loop.SelectedGroup)
             continue;
         listed[size_t(position)] = true;
-        m_customerTotals[size_t(position)] += sale.OutstandingBalance;
+        ForSale(sale, [&] { m_customerTotals[size_t(position)] += sale.OutstandingBalance; });
     }
     for (qint32 position = 1; position <= cards.count(); ++position) {
         if (!listed[size_t(position)])

@@ -171,3 +171,47 @@ TEST_F(CompanyCommand, ConnectionFailureIsShownAndFails) {
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.transcript.isEmpty()) << none.transcript.toStdString();
 }
+
+// Company information that cannot be worked with gives one clear message and no connection,
+// and the settings file stays as it was.
+TEST_F(CompanyCommand, ImpossibleCompanyInformationIsRefused) {
+    const QString settingsPath = data + QStringLiteral("/Quillmere.ini");
+    auto settingsBytes = [&] {
+        QFile file(settingsPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const struct {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"DELETE FROM DataFileInformation",
+         "The company file holds no company information (DataFileInformation is empty)."},
+        {"UPDATE DataFileInformation SET CurrentFinancialYear = 0",
+         "The company file's current financial year \\\"0\\\" is not a year from 1900 to 9999."},
+        {"UPDATE DataFileInformation SET CurrentFinancialYear = 2147483647",
+         "The company file's current financial year \\\"2147483647\\\" is not a year from 1900 "
+         "to 9999."},
+        {"UPDATE DataFileInformation SET CurrentFinancialYear = NULL",
+         "The company file's current financial year \\\"\\\" is not a year from 1900 to 9999."},
+        {"UPDATE DataFileInformation SET LastMonthInFinancialYear = 13",
+         "The company file's last month in the financial year \\\"13\\\" is not a month from 1 "
+         "to 12."},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("bad-%1.db").arg(++number));
+        ASSERT_EQ(qm::testing::WriteSqliteFile(file, CompanySql + QString::fromLatin1(c.sql)),
+                  QString());
+        setConnection(file, driver);
+        const QByteArray settings = settingsBytes();
+        const CommandRun r = run({QStringLiteral("company")}, QStringLiteral("Message: OK\n"));
+        EXPECT_EQ(r.status, 1) << c.sql;
+        EXPECT_TRUE(r.out.isEmpty()) << c.sql;
+        EXPECT_TRUE(r.transcript.contains(QString::fromLatin1(c.message) +
+                                          QStringLiteral("\\r\\nQuillmere cannot work with this "
+                                                         "company file.")))
+            << c.sql << r.transcript.toStdString();
+        EXPECT_TRUE(r.transcript.contains(QStringLiteral("\"title\":\"Company File Error\"")));
+        EXPECT_EQ(settingsBytes(), settings) << c.sql;
+    }
+}

@@ -352,3 +352,75 @@ TEST_F(InvoicesEndToEnd, OutputsAimedAtTheCompanyFileAreRefused) {
                     .contains(QStringLiteral("the transcript \"%1\" would replace").arg(company)));
     EXPECT_EQ(read(company), original);
 }
+
+namespace {
+
+// A value of the company file that cannot be read or carried, put into every sale (or line)
+// of the run's period, and what the run must say about it.
+struct BadValue {
+    const char* name;
+    const char* sql;
+    const char* lastMonth;  // the period's last month
+    const char* message;    // part of the run's error message
+};
+
+class InvoicesOnBadValues : public InvoicesEndToEnd,
+                            public ::testing::WithParamInterface<BadValue> {};
+
+}  // namespace
+
+// The run stops with a message naming the sale and the field; nothing is read as 0 or cut to
+// fit, and no document is written or announced.
+TEST_P(InvoicesOnBadValues, StopTheRunNamingTheSale) {
+    const BadValue& bad = GetParam();
+    ASSERT_EQ(qm::testing::WriteSqliteFile(company, QString::fromLatin1(bad.sql)), QString());
+    const QString answers =
+        QStringLiteral(
+            "DateRangeMth: Year ending March 2026; February; %1\n"
+            "FilterGroup: Kauri Fresh Markets; Select Customers\n"
+            "FilterTickBoxes: All\n"
+            "Filter3: Print to XML\nMessage \"Output File\": OK\nSave: %2\n"
+            "FilterReport: Summary; Printer\n")
+            .arg(QLatin1String(bad.lastMonth), dir.filePath(QStringLiteral("proposed.XML")));
+    const Result r = command({QStringLiteral("run"), QStringLiteral("invoices")}, answers);
+    EXPECT_TRUE(r.transcript.contains(QStringLiteral("An error has occurred - ")))
+        << r.transcript.toStdString();
+    const QRegularExpression message(QString::fromLatin1(bad.message));
+    EXPECT_TRUE(r.transcript.contains(message)) << r.transcript.toStdString();
+    EXPECT_FALSE(r.transcript.contains(QLatin1String("XML File Created")));
+    EXPECT_FALSE(r.transcript.contains(QLatin1String("No entries found")));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.XML")}, QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, InvoicesOnBadValues,
+    ::testing::Values(
+        BadValue{"TextAmount",
+                 "UPDATE Sales SET TotalLines = 'twelve' WHERE InvoiceDate >= '2026-02-01'",
+                 "February",
+                 R"(The sale \d+ of \d\d/02/2026 in the company file has a value in TotalLines )"
+                 R"(that cannot be read as an amount: \\"twelve\\")"},
+        BadValue{"HugeQuantity",
+                 "UPDATE ItemSaleLines SET Quantity = 1e300 WHERE SaleID IN (SELECT SaleID "
+                 "FROM Sales WHERE InvoiceDate >= '2026-02-01')",
+                 "February",
+                 R"(The sale \d+ of \d\d/02/2026 in the company file has a value in Quantity )"
+                 R"(that cannot be read as a quantity: \\"1e\+300\\")"},
+        BadValue{"InfiniteQuantity",
+                 "UPDATE ItemSaleLines SET Quantity = -9e999 WHERE SaleID IN (SELECT SaleID "
+                 "FROM Sales WHERE InvoiceDate >= '2026-02-01')",
+                 "February",
+                 R"(has a value in Quantity that cannot be read as a quantity: \\"-inf\\")"},
+        BadValue{"ImpossibleDate",
+                 "UPDATE Sales SET InvoiceDate = '2026-02-31' WHERE SaleID = (SELECT MIN(SaleID) "
+                 "FROM Sales WHERE InvoiceDate >= '2026-02-01' AND InvoiceDate < '2026-03-01')",
+                 "March",
+                 R"(The sale \d+ of 2026-02-31 in the company file has a value in InvoiceDate )"
+                 R"(that cannot be read as a date: \\"2026-02-31\\")"},
+        BadValue{"AmountBeyondTheRange",
+                 "UPDATE ItemSaleLines SET TaxExclusiveTotal = 900000000000000 WHERE SaleID IN "
+                 "(SELECT SaleID FROM Sales WHERE InvoiceDate >= '2026-02-01')",
+                 "February",
+                 R"(The amount 900000000000000\.0000 \+ 900000000000000\.0000 is too large to )"
+                 R"(be calculated in the sale \d+ of \d\d/02/2026)"}),
+    [](const ::testing::TestParamInfo<BadValue>& info) { return std::string(info.param.name); });

@@ -1,10 +1,12 @@
 #include "platform/answersfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QFile>
 #include <QTemporaryDir>
 
 using qm::platform::AnswerEntry;
+using qm::platform::MaxAnswersFileSize;
 using qm::platform::ParseAnswers;
 using qm::platform::ReadAnswersFile;
 
@@ -147,4 +149,40 @@ TEST(AnswersFile, ReadsUtf8FilesWithByteOrderMarkAndReportsBadBytesAndMissingFil
     EXPECT_TRUE(
         error.startsWith(QStringLiteral("cannot read the answers file \"%1\": ").arg(missing)))
         << error.toStdString();
+}
+
+// A sequence cut off at a line's end is an error (not dropped); a file beyond 1 MB, a pipe
+// and a device are refused without reading them to the end.
+TEST(AnswersFile, RefusesCutSequencesOversizedFilesPipesAndDevices) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    QString error;
+    const QString cut = write("cut.txt", "Message: OK\nInput \"Name\": Z\xC3\nMessage: OK\n");
+    EXPECT_FALSE(ReadAnswersFile(cut, &error));
+    EXPECT_EQ(error, QStringLiteral("answers file \"%1\", line 2: not valid UTF-8").arg(cut));
+
+    const QString atEnd = write("atend.txt", "Message: OK\nInput \"Name\": Z\xE2\x82");
+    EXPECT_FALSE(ReadAnswersFile(atEnd, &error));
+    EXPECT_EQ(error, QStringLiteral("answers file \"%1\", line 2: not valid UTF-8").arg(atEnd));
+
+    QByteArray big = "Message: OK\n";
+    big += QByteArray(MaxAnswersFileSize, '#');
+    const QString large = write("large.txt", big);
+    EXPECT_FALSE(ReadAnswersFile(large, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("the answers file \"%1\" is larger than 1048576 bytes").arg(large));
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(ReadAnswersFile(fifo, &error));  // returns at once: nothing writes to it
+    EXPECT_EQ(error, QStringLiteral("the answers file \"%1\" is not a plain file").arg(fifo));
+    EXPECT_FALSE(ReadAnswersFile(QStringLiteral("/dev/zero"), &error));
+    EXPECT_EQ(error, QStringLiteral("the answers file \"/dev/zero\" is not a plain file"));
 }
