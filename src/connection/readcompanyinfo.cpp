@@ -132,16 +132,15 @@ CompanyInfoOutcome ReadCompanyFileInfo(CompanyFileState& state, QueryRunner& db,
         "FROM MYOB.DataFileInformation ;"));
     if (!rs)
         return CompanyInfoOutcome::QueryFailed;
+    // Information that cannot be worked with is not taken over; the user hears about it once
+    // the rest has been read (a failing query speaks first).
+    QString problem;
     try {
-        const QString problem =
-            rs->eof() ? CompanyInfoProblem(false, {}, {})
+        problem = rs->eof()
+                      ? CompanyInfoProblem(false, {}, {})
                       : CompanyInfoProblem(true, rs->text(QStringLiteral("CurrentFinancialYear")),
                                            rs->text(QStringLiteral("LastMonthInFinancialYear")));
-        if (!problem.isEmpty()) {
-            ui.message(problem, QStringLiteral("Company File Error"), platform::Icon::Critical);
-            return CompanyInfoOutcome::Invalid;
-        }
-        if (!rs->eof()) {
+        if (!rs->eof() && problem.isEmpty()) {
             info.CompanyName = rs->text(QStringLiteral("CompanyName"));
             info.CurrentFinancialYear = int(rs->integer(QStringLiteral("CurrentFinancialYear")));
             int firstMonth = int(rs->integer(QStringLiteral("LastMonthInFinancialYear"))) + 1;
@@ -198,6 +197,10 @@ CompanyInfoOutcome ReadCompanyFileInfo(CompanyFileState& state, QueryRunner& db,
         // A column the company file does not have.
         ui.message(QStringLiteral("An error has occurred - ") + error.description());
         return CompanyInfoOutcome::QueryFailed;
+    }
+    if (!problem.isEmpty()) {
+        ui.message(problem, QStringLiteral("Company File Error"), platform::Icon::Critical);
+        return CompanyInfoOutcome::Invalid;
     }
 
     const QString format = shortDateFormat.toUpper();

@@ -179,7 +179,8 @@ double QuantityField(const RecordSet& rs, const QString& column, const QString& 
 QDate SaleDateField(const RecordSet& rs, const QString& column, const QString& dateOrder,
                     const QString& owner) {
     const FieldValue& value = rs.field(column);
-    if (value.isNull())
+    if (value.isNull() ||
+        (value.kind() == FieldValue::Kind::Text && value.toText().trimmed().isEmpty()))
         return {};
     const QDate date = DateFieldValue(rs, column, dateOrder);
     if (!date.isValid())

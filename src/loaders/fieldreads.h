@@ -69,7 +69,8 @@ double NumberField(const RecordSet& rs, const QString& column, const QString& ow
 // MaxLineQuantity raises DataProblem naming `owner` and the column.
 double QuantityField(const RecordSet& rs, const QString& column, const QString& owner);
 
-// A sale's date: DateFieldValue, with NULL giving an invalid date (a sale without a date);
+// A sale's date: DateFieldValue, with NULL or blank text giving an invalid date (a sale
+// without a date);
 // any other value that is not a real calendar date raises DataProblem.
 QDate SaleDateField(const RecordSet& rs, const QString& column, const QString& dateOrder,
                     const QString& owner);

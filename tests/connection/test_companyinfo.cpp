@@ -196,14 +196,22 @@ TEST(CompanyInfo, UnitedStatesFilesUseTheShortTaxQuery) {
     EXPECT_EQ(rig.state.company.TaxCodes[1].TaxCollectedAccountID, 7);
 }
 
-TEST(CompanyInfo, EmptyInformationGoesStraightToTaxCodes) {
+// A company file without its information row cannot be worked with: the tax codes are still
+// read (a failing query speaks first), then the user is told and no date order is settled.
+TEST(CompanyInfo, EmptyInformationReadsTaxCodesThenIsRefused) {
     Rig rig;
     rig.db.results.insert(InfoSql, RecordSet({QStringLiteral("CompanyName")}, {}));
     rig.state.settings.FirstMonth = 7;
-    ASSERT_EQ(rig.read(), CompanyInfoOutcome::Read);
+    ASSERT_EQ(rig.read(), CompanyInfoOutcome::Invalid);
     EXPECT_EQ(rig.state.settings.FirstMonth, 7);
     EXPECT_EQ(rig.db.asked, (QStringList{InfoSql, TaxSql}));
     EXPECT_EQ(rig.state.company.TaxCodes[3].TaxCode, QStringLiteral("C3"));
+    const auto messages = rig.ui.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Company File Error"));
+    EXPECT_EQ(messages[0].text,
+              QStringLiteral("The company file holds no company information (DataFileInformation "
+                             "is empty).\r\nQuillmere cannot work with this company file."));
 }
 
 TEST(CompanyInfo, FailingQueryStopsBeforeTheDateOrder) {
@@ -296,9 +304,14 @@ TEST(CompanyInfo, NullsInEveryColumnReadAsEmpty) {
     Rig rig;
     const RecordSet full =
         infoRow(3, QStringLiteral("A"), QStringLiteral("19.1"), QStringLiteral("NZ"));
-    rig.db.results.insert(
-        InfoSql,
-        RecordSet(full.columns(), {std::vector<FieldValue>(size_t(full.columns().size()))}));
+    // Every column NULL but the financial year and its last month, without which the company
+    // file cannot be worked with.
+    std::vector<FieldValue> nulls(size_t(full.columns().size()));
+    nulls[size_t(full.columns().indexOf(QStringLiteral("CurrentFinancialYear")))] =
+        FieldValue::integer(2025);
+    nulls[size_t(full.columns().indexOf(QStringLiteral("LastMonthInFinancialYear")))] =
+        FieldValue::integer(12);
+    rig.db.results.insert(InfoSql, RecordSet(full.columns(), {nulls}));
     rig.db.results.insert(
         TaxSql, RecordSet({QStringLiteral("TaxCollectedAccountID"),
                            QStringLiteral("TaxPaidAccountID"), QStringLiteral("TaxCodeID"),
@@ -308,7 +321,7 @@ TEST(CompanyInfo, NullsInEveryColumnReadAsEmpty) {
     ASSERT_EQ(rig.read(), CompanyInfoOutcome::Read);
     const CompanyFileInfo& info = rig.state.company;
     EXPECT_EQ(info.CompanyName, QString());
-    EXPECT_EQ(info.CurrentFinancialYear, 0);
+    EXPECT_EQ(info.CurrentFinancialYear, 2025);
     EXPECT_EQ(rig.state.settings.FirstMonth, 1);
     EXPECT_EQ(info.AddressLine[1], QString());
     EXPECT_FALSE(info.UseMultipleCurrencies);

@@ -103,7 +103,6 @@ TEST_F(ItemsTest, BasePricesWithTaxInclusiveConversion) {
         {Cash("115.00"), "N", 5, "115.00"},  // exclusive already
         {Real(23.0), "Y", 5, "20.00"},       // a price the driver hands over as a double
         {Null(), "Y", 5, "0"},
-        {Text("abc"), "N", 0, "0"},
     };
     std::vector<std::vector<FieldValue>> rows;
     qint64 id = 0;
@@ -125,6 +124,22 @@ TEST_F(ItemsTest, BasePricesWithTaxInclusiveConversion) {
     EXPECT_EQ(progress.maximum, int(std::size(cases)));
     EXPECT_EQ(progress.value, int(std::size(cases)));
     EXPECT_TRUE(progress.shown);  // left up for the invoice run
+}
+
+// A price that does not read as an amount stops the load naming the item and the column; it
+// is never taken as 0.
+TEST_F(ItemsTest, UnreadablePriceStopsTheLoad) {
+    runner.answer(kItemsSql,
+                  MakeRecordSet(kItemColumns, {ItemRecord(1, QStringLiteral("N1"), Text("abc"),
+                                                          QStringLiteral("N"), 0)}));
+    try {
+        LoadItems(state, runner, progress);
+        ADD_FAILURE() << "the load went on";
+    } catch (const qm::DataProblem& problem) {
+        EXPECT_EQ(problem.description(),
+                  QStringLiteral("The item N1 in the company file has a value in "
+                                 "BaseSellingPrice that cannot be read as an amount: \"abc\""));
+    }
 }
 
 TEST_F(ItemsTest, NumbersDescriptionsAndFields) {
