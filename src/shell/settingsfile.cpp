@@ -363,21 +363,33 @@ void ApplySettingsText(const QString& text, Settings& settings, ConnectionSettin
     }
 }
 
-bool ReadSettingsFile(const QString& path, Settings& settings, ConnectionSettings& connection,
-                      QString* error) {
+namespace {
+
+// The whole file, or nothing with *error set.
+std::optional<QByteArray> ReadWholeFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();
-        return false;
+        return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
-        return false;
+        return std::nullopt;
     }
-    ApplySettingsText(DecodeTextFile(bytes), settings, connection);
+    return bytes;
+}
+
+}  // namespace
+
+bool ReadSettingsFile(const QString& path, Settings& settings, ConnectionSettings& connection,
+                      QString* error) {
+    const auto bytes = ReadWholeFile(path, error);
+    if (!bytes)
+        return false;
+    ApplySettingsText(DecodeTextFile(*bytes), settings, connection);
     return true;
 }
 
@@ -413,19 +425,10 @@ bool SaveSettingsFile(const ShellState& state, QString* error) {
 }
 
 bool RemovePasswordFromSettingsFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    const auto read = ReadWholeFile(path, error);
+    if (!read)
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.close();
+    const QByteArray& bytes = *read;
     // Lines end in CR LF, LF or CR; the key is ASCII in either code page.
     static const QByteArray Key = "ODBCPassword=";
     QByteArray kept;

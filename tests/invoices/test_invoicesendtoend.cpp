@@ -412,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "February",
                  R"(has a value in Quantity that cannot be read as a quantity: \\"-inf\\")"},
         BadValue{"ImpossibleDate",
-                 "UPDATE Sales SET InvoiceDate = '2026-02-31' WHERE SaleID = (SELECT MIN(SaleID) "
-                 "FROM Sales WHERE InvoiceDate >= '2026-02-01' AND InvoiceDate < '2026-03-01')",
+                 "UPDATE Sales SET InvoiceDate = '2026-02-31' WHERE InvoiceDate >= '2026-02-01' "
+                 "AND InvoiceDate < '2026-03-01'",
                  "March",
                  R"(The sale \d+ of 2026-02-31 in the company file has a value in InvoiceDate )"
                  R"(that cannot be read as a date: \\"2026-02-31\\")"},
