@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/keychainstore.h"
 #include "platform/qtoutputdevices.h"
+#include "platform/sqlregister.h"
 #include "shell/help.h"
 #include "shell/startup.h"
 
@@ -48,6 +49,14 @@ int RunDesktop(const CommandLine& line) {
     desktop::DataSourceWindow::setHelpHandler(
         [&commands](int context, QWidget*) { commands.showHelp(context); });
     platform::SystemClock clock;
+    // Every document and e-mail of the program run goes into the data folder's register.
+    platform::SqlRegister outputRegister(platform::SqlRegister::PathIn(state.DataFolder), clock);
+    QString registerError;
+    if (outputRegister.open(&registerError))
+        state.Recording.Register = &outputRegister;
+    else
+        ui.message(QStringLiteral("The register of documents cannot be opened - ") + registerError,
+                   QStringLiteral("Register"), platform::Icon::Exclamation);
     desktop::ProgressWindow progressWindow;
     ProgressThrottle progress(progressWindow);
     platform::QtOutputDevices devices;
@@ -61,7 +70,9 @@ int RunDesktop(const CommandLine& line) {
     window.showAndLoad();
     if (commands.endRequested())
         return 0;
-    return application.exec();
+    const int status = application.exec();
+    state.Recording.Register = nullptr;
+    return status;
 }
 
 const CommandRegistration registration("desktop", "(no command)      the desktop program",

@@ -18,6 +18,7 @@
 #include "platform/progress.h"
 #include "platform/qtoutputdevices.h"
 #include "platform/scriptedsession.h"
+#include "platform/sqlregister.h"
 #include "shell/startup.h"
 
 #include <QDateTime>
@@ -154,9 +155,18 @@ int RunJobCommand(const CommandLine& given) {
         if (commands.endRequested() || !state.Connected) {
             err << "quillmere: not connected to the company file\n";
         } else {
+            // What the run writes and sends goes into the data folder's register.
+            platform::SqlRegister outputRegister(platform::SqlRegister::PathIn(state.DataFolder),
+                                                 session.clock());
+            QString registerError;
+            if (outputRegister.open(&registerError))
+                state.Recording.Register = &outputRegister;
+            else
+                err << "quillmere: the register cannot be opened: " << registerError << "\n";
             platform::SilentProgress progress;
             platform::QtOutputDevices devices;
             job->start(commands, file, ui, session.clock(), progress, devices);
+            state.Recording.Register = nullptr;
             status = 0;
         }
         err.flush();

@@ -24,6 +24,7 @@
 #include "shell/dates.h"
 #include "shell/errors.h"
 #include "shell/outputfiles.h"
+#include "shell/outputrecords.h"
 #include "shell/runfailure.h"
 #include "statements/daterangedialog.h"
 #include "statements/daterangemthdialog.h"
@@ -163,6 +164,8 @@ void InvoiceRun::Run(const QString& reportCode) {
 
 InvoiceRun::Step InvoiceRun::Reset() {
     const Settings& s = m_state.settings;
+    m_state.Recording.clearTotals();
+    m_invoiceTotal = Money();
     m_listing.reset();
     m_xml.reset();
     m_mail = InvoiceMailTransport();
@@ -642,6 +645,7 @@ InvoiceRun::Step InvoiceRun::MainLoop() {
             const ItemRow& item = items.value(line.ItemPosition);
             m_listing->AddLine(item.ItemNumber, values.ItemName, amounts);
         }
+        m_invoiceTotal += values.Total;
         m_anyLineWritten = true;
 
         progress.processEvents();
@@ -655,6 +659,8 @@ InvoiceRun::Step InvoiceRun::MainLoop() {
 InvoiceRun::Step InvoiceRun::End() {
     Settings& s = m_state.settings;
     m_progress.close();
+    m_state.Recording.InvoiceCount = m_invoiceCount;
+    m_state.Recording.InvoiceTotal = m_invoiceTotal.toString(2);
     if (m_anyLineWritten || (s.XMPrintToXML != 0 && m_xml)) {
         InvoiceXmlWriter* writer = m_xml ? &m_xml->writer() : nullptr;
         if (writer && writer->invoiceOpen())
@@ -674,6 +680,8 @@ InvoiceRun::Step InvoiceRun::End() {
             m_xmlFinished = true;
             m_xmlPath = m_xmlFolder + m_xmlFileName;
             m_ui.fileWritten(QStringLiteral("XML"), m_xmlPath);
+            RecordDocument(m_state, m_ui, QStringLiteral("XML"), m_xmlPath,
+                           {m_selectedGroup, m_periodFrom, m_periodTo});
         }
         m_xml.reset();
     } else if (!m_listingCancelled && !m_output->OutputCancelled) {
@@ -688,7 +696,11 @@ InvoiceRun::Step InvoiceRun::Mail() {
         return Step::Next;
     ConfirmAndSendXml(
         m_ui, *m_mail.Sender,
-        XmlMailMessage(m_mail.SenderAddress, m_xmlEmailAddress, m_emailSubject, m_xmlPath));
+        XmlMailMessage(m_mail.SenderAddress, m_xmlEmailAddress, m_emailSubject, m_xmlPath),
+        [this](const platform::MailMessage& message, const platform::MailResult& result) {
+            RecordMail(m_state, m_ui, message.to, message.subject, message.attachmentPath,
+                       result.ok, result.error, {m_selectedGroup, m_periodFrom, m_periodTo});
+        });
     return Step::Next;
 }
 

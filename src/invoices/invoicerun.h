@@ -141,6 +141,7 @@ private:
     std::vector<qint32> m_saleFirstRow;   // by row: the first row of the same sale
     QStringList m_sortKeys;
     int m_invoiceCount = 0;
+    Money m_invoiceTotal;  // tax-inclusive total of the lines written
     bool m_anyLineWritten = false;
     bool m_listingCancelled = false;
     bool m_xmlFinished = false;

@@ -40,10 +40,13 @@ platform::MailMessage XmlMailMessage(const QString& from, const QString& to, con
 }
 
 XmlMailDecision ConfirmAndSendXml(platform::Ui& ui, platform::MailSender& sender,
-                                  const platform::MailMessage& message) {
+                                  const platform::MailMessage& message,
+                                  const MailOutcome& outcome) {
     if (ConfirmXmlMail(ui, message.to) == XmlMailDecision::NoSend)
         return XmlMailDecision::NoSend;
     const platform::MailResult result = sender.send(message);
+    if (outcome)
+        outcome(message, result);
     if (!result.ok)
         throw RunError(QStringLiteral("The XML file could not be emailed to ") + message.to +
                        QStringLiteral(": ") + result.error);

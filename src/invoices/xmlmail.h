@@ -3,6 +3,7 @@
 #include "platform/mailsender.h"
 
 #include <QString>
+#include <functional>
 
 namespace qm {
 
@@ -22,10 +23,15 @@ XmlMailDecision ConfirmXmlMail(platform::Ui& ui, const QString& address);
 platform::MailMessage XmlMailMessage(const QString& from, const QString& to, const QString& subject,
                                      const QString& attachmentPath);
 
-// The confirmation dialogue and, when confirmed, the sending of the file through `sender`.
-// Returns the decision. A failed send raises RunError naming the recipient and the reason;
-// the file itself is left as it is.
+// What the transport made of a message, told before the run goes on.
+using MailOutcome =
+    std::function<void(const platform::MailMessage& message, const platform::MailResult& result)>;
+
+// The confirmation dialogue and, when confirmed, the sending of the file through `sender`;
+// `outcome`, when given, hears how the send went. Returns the decision. A failed send raises
+// RunError naming the recipient and the reason; the file itself is left as it is.
 XmlMailDecision ConfirmAndSendXml(platform::Ui& ui, platform::MailSender& sender,
-                                  const platform::MailMessage& message);
+                                  const platform::MailMessage& message,
+                                  const MailOutcome& outcome = {});
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <QFileInfo>
 #include <QUuid>
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -56,6 +57,26 @@ QByteArray MailHeaderValue(const QString& value) {
         return single.toLatin1();
     return "=?UTF-8?B?" + single.toUtf8().toBase64() + "?=";
 }
+
+namespace {
+
+// Keeps the last refusal (a 4xx or 5xx reply line) the server sent, to name it when sending
+// fails. Only what the server says is looked at; nothing the program sends is kept.
+int KeepServerRefusal(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto* refusal = static_cast<QByteArray*>(user);
+    for (const QByteArray& line : QByteArray(data, qsizetype(size)).split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.size() >= 3 && (text[0] == '4' || text[0] == '5') &&
+            std::isdigit(static_cast<unsigned char>(text[1])) &&
+            std::isdigit(static_cast<unsigned char>(text[2])))
+            *refusal = text;
+    }
+    return 0;
+}
+
+}  // namespace
 
 SmtpMailSender::SmtpMailSender(MailSettings settings, QString password, const Clock& clock)
     : m_settings(std::move(settings)), m_password(std::move(password)), m_clock(clock) {}
@@ -111,6 +132,10 @@ MailResult SmtpMailSender::send(const MailMessage& message) {
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    QByteArray refusal;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &KeepServerRefusal);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(m_connectTimeout));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(m_totalTimeout));
@@ -171,6 +196,8 @@ MailResult SmtpMailSender::send(const MailMessage& message) {
         const QString detail = QString::fromUtf8(errorBuffer).trimmed();
         if (!detail.isEmpty() && detail != why)
             why += QStringLiteral(" (") + detail + u')';
+        if (!refusal.isEmpty())
+            why += QStringLiteral(", the server replied: ") + QString::fromUtf8(refusal);
         return fail(QStringLiteral("Sending the email through ") + this->url() +
                     QStringLiteral(" failed: ") + why);
     }

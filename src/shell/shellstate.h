@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/connectionsettings.h"
+#include "shell/outputrecords.h"
 #include "shell/settings.h"
 
 #include <QString>
@@ -49,6 +50,8 @@ struct ShellState {
     // when that was the "PDF file" pseudo-printer.
     QString PrinterName;
     QString PdfFileName;
+    // The register the runs record their documents and e-mails in, and the run's totals.
+    RunRecording Recording;
 };
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "loaders/datastate.h"
 #include "platform/ui.h"
+#include "shell/outputrecords.h"
 #include "statements/selectprinterdialog.h"
 
 #include <QIODevice>
@@ -258,6 +259,8 @@ bool ReportOutput::SaveExcel(const QString& folder, const QString& fileName, int
         return false;
     }
     m_ui.fileWritten(QStringLiteral("EXCEL"), path);
+    RecordDocument(m_state, m_ui, QStringLiteral("EXCEL"), path,
+                   {SelectedGroup, PeriodFrom, PeriodTo});
     return true;
 }
 
@@ -277,6 +280,10 @@ void ReportOutput::EndPrinterDocument() {
                      platform::Icon::Critical);
     } else if (!m_pdfFile.isEmpty() && m_printer->hasOutput()) {
         m_ui.fileWritten(QStringLiteral("PDF"), m_pdfFile);
+        RecordDocument(m_state, m_ui, QStringLiteral("PDF"), m_pdfFile,
+                       {SelectedGroup, PeriodFrom, PeriodTo});
+    } else if (m_printer->hasOutput()) {
+        RecordPrintout(m_state, m_ui, m_state.PrinterName, {SelectedGroup, PeriodFrom, PeriodTo});
     }
     // Nothing here changed the system's current printer, so DefaultPrinterName is current
     // again once this run's printer is let go.

@@ -633,6 +633,7 @@ void PageWriter::GroupTotals() {
         EndLine();
         m_page.LineCounter = start + 5;
     }
+    m_page.Balance = balance;
 
     if (!discounted && !((format == 4 || format == 5) && s.PrintAgeing)) {
         PrintAt(s.DateTab, QStringLiteral("Total Balance"));

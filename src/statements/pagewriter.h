@@ -50,6 +50,7 @@ struct PageWriterState {
     bool RemittanceColumn =
         false;             // formats 1 to 3: invoice number and amount repeated on the right
     Money RunningBalance;  // balance of the statement so far
+    Money Balance;         // the statement's total balance once its group totals are printed
     GroupAgeingTotals GroupAgeing;  // the group discount is added to Current by GroupTotals
     Money StoreSubtotal;            // total of the current customer
     int StoreLineCount = 0;

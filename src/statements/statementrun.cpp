@@ -136,6 +136,7 @@ void StatementRun::Run(const QString& reportCode) {
 
 StatementRun::Step StatementRun::Reset() {
     const Settings& s = m_state.settings;
+    m_state.Recording.clearTotals();
     m_loop = StatementLoopState();
     m_loop.Page.NewStatementPending = true;
     m_loop.Page.NewPagePending = false;
@@ -485,6 +486,9 @@ StatementRun::Step StatementRun::Output() {
         pages = m_pagesFactory(*m_output, m_loop);
     }
     WriteStatementLines(m_state, m_ui, m_progress, *m_output, pages.get(), m_sales, m_loop);
+    // The balance the statement shows goes with the entries of the register.
+    m_state.Recording.Balance =
+        (m_loop.ExcelOutput ? m_loop.ExcelTotal : m_loop.Page.Balance).toString(2);
     return Step::Next;
 }
 
