@@ -19,8 +19,8 @@ constexpr int kStatementOptionsTab = 3;
 
 MainCommands::Run MakeStatementRun(CompanyFile& file, platform::Ui& ui,
                                    const platform::Clock& clock, platform::Progress& progress,
-                                   platform::OutputDevices& devices) {
-    return [&file, &ui, &clock, &progress, &devices](AppState& state) {
+                                   platform::OutputDevices& devices, StatementRunOutcome* outcome) {
+    return [&file, &ui, &clock, &progress, &devices, outcome](AppState& state) {
         auto preferences = [&state, &file, &ui] {
             PreferencesDialog dialog(state, file, ui, kStatementOptionsTab);
             dialog.open();
@@ -31,6 +31,12 @@ MainCommands::Run MakeStatementRun(CompanyFile& file, platform::Ui& ui,
                              return MakeStatementPages(state, output, loop);
                          });
         run.Run(state.ReportCode.isEmpty() ? QStringLiteral("GRST") : state.ReportCode);
+        if (outcome) {
+            outcome->Group = run.loopState().SelectedGroup;
+            outcome->HeadOfficeCard = run.loopState().HeadOfficeCard;
+            outcome->PeriodFrom = run.heading().PeriodFrom;
+            outcome->PeriodTo = run.heading().PeriodTo;
+        }
     };
 }
 

@@ -15,12 +15,22 @@ class Ui;
 
 namespace qm::app {
 
+// What a statement run chose, for a command that acts on its statement afterwards.
+struct StatementRunOutcome {
+    QString Group;
+    qint32 HeadOfficeCard = 0;  // card position of the group's head office; 0: none found
+    QString PeriodFrom;         // dates as the statement shows them
+    QString PeriodTo;
+};
+
 // The statement run the main window's Statements command starts: the preferences on their
 // "Statement Options" tab first, then the run over the company file, printing through the
-// page writer to the chosen printer or PDF file, or writing the statement workbook.
+// page writer to the chosen printer or PDF file, or writing the statement workbook. When
+// `outcome` is given it receives what each run chose.
 MainCommands::Run MakeStatementRun(CompanyFile& file, platform::Ui& ui,
                                    const platform::Clock& clock, platform::Progress& progress,
-                                   platform::OutputDevices& devices);
+                                   platform::OutputDevices& devices,
+                                   StatementRunOutcome* outcome = nullptr);
 
 // The invoice run the main window's Invoices command starts: the run over the company file,
 // printing the listing to the chosen printer or PDF file or writing its workbook, writing the

@@ -5,7 +5,7 @@ Started by the tests as
 with this folder on PYTHONPATH. Every message received is parsed and written to FOLDER as
 message-N.json (envelope, headers, text body, attachments) with each attachment's bytes in
 message-N-attachment-M.bin. The JSON file is renamed into place last, so a test that sees it
-can read everything.
+can read everything. A recipient whose address starts with "refused@" is refused (550).
 """
 
 import email
@@ -24,6 +24,12 @@ class Sink:
         if len(args) != 1:
             parser.error("smtpsink.Sink takes the folder to write messages to")
         return cls(args[0])
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("refused@"):
+            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

@@ -1,0 +1,167 @@
+// "quillmere statements --email" against an SMTP server on 127.0.0.1: one message per head
+// office with its statement attached, the subject rule, a head office without an address
+// skipped, a refused recipient recorded as failed, and the register's view of all of it.
+#include "app/batchfixture.h"
+#include "fakes/smtpserver.h"
+
+#include <gtest/gtest.h>
+#include <QCryptographicHash>
+#include <QJsonObject>
+
+namespace {
+
+using qm::testing::Result;
+using qm::testing::SmtpServer;
+
+QString Sha256(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+class BatchMail : public qm::testing::BatchCommandTest {
+protected:
+    void SetUp() override {
+        BatchCommandTest::SetUp();
+        ASSERT_TRUE(server.ready());
+        QFile user(data + QStringLiteral("/user-settings.ini"));
+        ASSERT_TRUE(user.open(QIODevice::Append));
+        user.write(QStringLiteral("[Mail]\nServer=127.0.0.1\nPort=%1\nSecurity=none\n"
+                                  "SenderAddress=accounts@kowhai.example\n")
+                       .arg(server.port())
+                       .toLatin1());
+        user.close();
+        // Tui Corner Stores' head office has no e-mail address, Southern Alps' is refused by
+        // the server, and Harbourside's notes name no subject.
+        const QString headOffice =
+            QStringLiteral("(SELECT CardRecordID FROM Cards WHERE CardIdentification = '%1')");
+        changeCompany(QStringLiteral("UPDATE Address SET Email = '' WHERE Location = 1 AND "
+                                     "CardRecordID = ") +
+                      headOffice.arg(QStringLiteral("94-7788")));
+        changeCompany(QStringLiteral("UPDATE Address SET Email = 'refused@southernalps.co.nz' "
+                                     "WHERE Location = 1 AND CardRecordID = ") +
+                      headOffice.arg(QStringLiteral("96-3301")));
+        changeCompany(
+            QStringLiteral("UPDATE Customers SET Notes = 'Head office, Auckland.' WHERE "
+                           "CardIdentification = '94-1234'"));
+    }
+
+    QString pdfOf(const char* group) const {
+        return QDir(out).filePath(QString::fromUtf8(group) + QStringLiteral(" 2026-02.pdf"));
+    }
+
+    SmtpServer server;
+};
+
+}  // namespace
+
+TEST_F(BatchMail, EveryHeadOfficeWithAnAddressGetsItsStatement) {
+    QString output;
+    const Result r = batch(
+        {QStringLiteral("statements"), QStringLiteral("--all-groups"), QStringLiteral("--period"),
+         QStringLiteral("2026-02"), QStringLiteral("--out"), out, QStringLiteral("--email")},
+        &output);
+    // Two groups were not sent: the run says so and ends with status 1.
+    EXPECT_EQ(r.status, 1) << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains(QLatin1String("Tui Corner Stores: the head office")) &&
+                r.errors.contains(QLatin1String("has no e-mail address; not sent")))
+        << r.errors.toStdString();
+    EXPECT_TRUE(r.errors.contains(QLatin1String("refused@southernalps.co.nz")))
+        << r.errors.toStdString();
+    EXPECT_TRUE(
+        r.errors.contains(QLatin1String("stopped: Southern Alps Supermarkets, Tui Corner Stores")))
+        << r.errors.toStdString();
+
+    // Every statement was written; two were delivered, each with its own file.
+    struct Expected {
+        const char* group;
+        const char* to;
+        QString subject;
+    };
+    const Expected delivered[] = {
+        {"Harbourside Grocers", "invoices@harbourside.co.nz",
+         QStringLiteral("Statement Kowhai Valley Foods Ltd 01/02/2026 to 28/02/2026")},
+        {"Kauri Fresh Markets", "ap@kaurifresh.co.nz",
+         QStringLiteral("KVF EDI invoices for Kauri Fresh")},
+    };
+    ASSERT_EQ(server.messageCount(), 2);
+    for (int n = 1; n <= 2; ++n) {
+        const QJsonObject mail = server.message(n);
+        const QString to = mail.value(QStringLiteral("rcpt_tos")).toArray().first().toString();
+        const Expected* expected = nullptr;
+        for (const Expected& e : delivered)
+            if (to == QLatin1String(e.to))
+                expected = &e;
+        ASSERT_TRUE(expected) << to.toStdString();
+        EXPECT_EQ(mail.value(QStringLiteral("mail_from")).toString(),
+                  QStringLiteral("accounts@kowhai.example"));
+        const QJsonObject headers = mail.value(QStringLiteral("headers")).toObject();
+        EXPECT_EQ(headers.value(QStringLiteral("Subject")).toString(), expected->subject);
+        const QString body = mail.value(QStringLiteral("body")).toString();
+        EXPECT_TRUE(body.contains(QLatin1String("01/02/2026 to 28/02/2026"))) << body.toStdString();
+        EXPECT_TRUE(body.contains(QLatin1String("Balance: "))) << body.toStdString();
+        const QJsonArray attachments = mail.value(QStringLiteral("attachments")).toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        const QByteArray sent =
+            read(attachments[0].toObject().value(QStringLiteral("path")).toString());
+        EXPECT_TRUE(sent.startsWith("%PDF"));
+        EXPECT_TRUE(sent == read(pdfOf(expected->group))) << expected->group;
+    }
+    for (const char* group : {"Southern Alps Supermarkets", "Tui Corner Stores"})
+        EXPECT_TRUE(read(pdfOf(group)).startsWith("%PDF")) << group;
+
+    // The register: four statements, two sends and one refusal with the server's reply.
+    QJsonArray entries = history();
+    int written = 0, sent = 0, failed = 0;
+    for (const auto& value : entries) {
+        const QJsonObject e = value.toObject();
+        const QString outcome = e.value(QStringLiteral("outcome")).toString();
+        const QString path = e.value(QStringLiteral("path")).toString();
+        EXPECT_EQ(e.value(QStringLiteral("sha256")).toString(), Sha256(read(path)));
+        if (e.value(QStringLiteral("group")).toString() == QLatin1String("Tui Corner Stores")) {
+            EXPECT_EQ(e.value(QStringLiteral("kind")).toString(), QStringLiteral("PDF"));
+        }
+        if (outcome == QLatin1String("written")) {
+            ++written;
+        } else if (outcome == QLatin1String("sent")) {
+            ++sent;
+            EXPECT_EQ(e.value(QStringLiteral("kind")).toString(), QStringLiteral("MAIL"));
+        } else if (outcome == QLatin1String("failed")) {
+            ++failed;
+            EXPECT_EQ(e.value(QStringLiteral("recipients")).toString(),
+                      QStringLiteral("refused@southernalps.co.nz"));
+            EXPECT_TRUE(
+                e.value(QStringLiteral("reply")).toString().contains(QLatin1String("550 5.1.1")))
+                << e.value(QStringLiteral("reply")).toString().toStdString();
+        }
+    }
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(failed, 1);
+
+    // Sent twice shows both sends; a statement changed since shows that it no longer matches.
+    const Result again = batch({QStringLiteral("statements"), QStringLiteral("--group"),
+                                QStringLiteral("Kauri Fresh Markets"), QStringLiteral("--period"),
+                                QStringLiteral("2026-02"), QStringLiteral("--out"), out,
+                                QStringLiteral("--email"), QStringLiteral("--replace")});
+    EXPECT_EQ(again.status, 0) << again.errors.toStdString();
+    {
+        QFile file(pdfOf("Harbourside Grocers"));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n% changed\n");
+    }
+    entries = history();
+    int kauriSends = 0;
+    for (const auto& value : entries) {
+        const QJsonObject e = value.toObject();
+        if (e.value(QStringLiteral("recipients")).toString() ==
+            QLatin1String("ap@kaurifresh.co.nz"))
+            ++kauriSends;
+        if (e.value(QStringLiteral("path")).toString() == pdfOf("Harbourside Grocers")) {
+            EXPECT_EQ(e.value(QStringLiteral("file")).toString(), QStringLiteral("changed"));
+        }
+    }
+    EXPECT_EQ(kauriSends, 2);
+    QString listing;
+    ASSERT_EQ(batch({QStringLiteral("history")}, &listing).status, 0);
+    EXPECT_TRUE(listing.contains(QLatin1String("SHA-256 no longer matches")))
+        << listing.toStdString();
+}
