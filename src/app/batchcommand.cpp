@@ -177,6 +177,13 @@ std::optional<QString> ParseInvoiceOptions(const CommandLine& line, BatchOptions
     return std::nullopt;
 }
 
+int RefuseCommandLine(const QString& error, const char* usage) {
+    QTextStream err(stderr);
+    err << "quillmere: " << error << "\n"
+        << "usage: quillmere [--data-folder DIR] [--now \"YYYY-MM-DD HH:MM:SS\"] " << usage << "\n";
+    return kBadCommandLine;
+}
+
 std::optional<QString> ResolvePeriod(const QString& period, AppState& state, PeriodAnswer& out) {
     Settings& s = state.settings;
     const bool monthFirst = state.DateOrder == QLatin1String("MDY");

@@ -58,6 +58,9 @@ std::optional<QString> ParseInvoiceOptions(const CommandLine& line, BatchOptions
 extern const char kStatementsUsage[];
 extern const char kInvoicesUsage[];
 
+// Prints why the command line is refused and the command's usage line; the exit status 64.
+int RefuseCommandLine(const QString& error, const char* usage);
+
 // The period as the run's date dialog takes it.
 struct PeriodAnswer {
     QString window;  // "DateRangeMth" or "DateRange"

@@ -7,10 +7,10 @@
 // read, 64 for a bad command line.
 #include "app/commands.h"
 #include "commands/appstate.h"
+#include "commands/historydialog.h"
 #include "platform/batchui.h"
 #include "platform/clock.h"
 #include "platform/sqlregister.h"
-#include "shell/outputrecords.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>
@@ -26,17 +26,6 @@ namespace qm::app {
 namespace {
 
 const char kUsage[] = "history [--since YYYY-MM-DD] [--json]";
-
-// The file's state now against the entry: "matches", "changed", "missing", or empty when the
-// entry holds no file digest.
-QString FileState(const platform::RegisterRecord& entry) {
-    if (entry.Sha256.isEmpty())
-        return QString();
-    if (!QFileInfo::exists(entry.Path))
-        return QStringLiteral("missing");
-    return FileSha256(entry.Path) == entry.Sha256 ? QStringLiteral("matches")
-                                                  : QStringLiteral("changed");
-}
 
 QJsonObject ToJson(const platform::RegisterRecord& e) {
     QJsonObject o;
@@ -61,7 +50,7 @@ QJsonObject ToJson(const platform::RegisterRecord& e) {
     text("subject", e.Subject);
     text("outcome", e.Outcome);
     text("reply", e.Reply);
-    text("file", FileState(e));
+    text("file", HistoryDialog::FileState(e));
     return o;
 }
 
@@ -74,7 +63,7 @@ void PrintLine(QTextStream& out, const platform::RegisterRecord& e) {
     out << "\n    " << e.Path;
     if (e.Size >= 0)
         out << "  " << e.Size << " bytes  SHA-256 " << e.Sha256;
-    const QString state = FileState(e);
+    const QString state = HistoryDialog::FileState(e);
     if (state == QLatin1String("changed"))
         out << "  (changed since: SHA-256 no longer matches)";
     else if (state == QLatin1String("missing"))

@@ -30,13 +30,8 @@ namespace {
 
 int RunInvoices(const CommandLine& line) {
     BatchOptions o;
-    if (const auto error = ParseInvoiceOptions(line, o)) {
-        QTextStream err(stderr);
-        err << "quillmere: " << *error << "\n"
-            << "usage: quillmere [--data-folder DIR] [--now \"YYYY-MM-DD HH:MM:SS\"] "
-            << kInvoicesUsage << "\n";
-        return kBadCommandLine;
-    }
+    if (const auto error = ParseInvoiceOptions(line, o))
+        return RefuseCommandLine(*error, kInvoicesUsage);
     BatchSession session(o);
     if (!session.start())
         return kStopped;

@@ -134,13 +134,8 @@ GroupResult RunGroup(BatchSession& session, const BatchOptions& o, const PeriodA
 
 int RunStatements(const CommandLine& line) {
     BatchOptions o;
-    if (const auto error = ParseStatementOptions(line, o)) {
-        QTextStream err(stderr);
-        err << "quillmere: " << *error << "\n"
-            << "usage: quillmere [--data-folder DIR] [--now \"YYYY-MM-DD HH:MM:SS\"] "
-            << kStatementsUsage << "\n";
-        return kBadCommandLine;
-    }
+    if (const auto error = ParseStatementOptions(line, o))
+        return RefuseCommandLine(*error, kStatementsUsage);
     BatchSession session(o);
     if (!session.start())
         return kStopped;

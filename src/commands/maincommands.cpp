@@ -1,6 +1,7 @@
 #include "commands/maincommands.h"
 
 #include "commands/appstate.h"
+#include "commands/historydialog.h"
 #include "commands/preferencesdialog.h"
 #include "connection/companyfile.h"
 #include "connection/datasourcedialog.h"
@@ -178,6 +179,12 @@ void MainCommands::mailSettings() {
     platform::MemoryCredentialStore runOnly;
     MailSettingsDialog dialog(m_state, m_credentials ? *m_credentials : runOnly, m_ui);
     m_ui.showDialog(dialog);
+}
+
+void MainCommands::history() {
+    HistoryDialog dialog(m_state, m_ui);
+    if (dialog.load())
+        m_ui.showDialog(dialog);
 }
 
 void MainCommands::StoreWindowPosition(const AppState& state, const QRect& geometry,

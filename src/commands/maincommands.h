@@ -85,6 +85,8 @@ public:
     void preferences(int firstTab = 1);
     // The mail transport through which invoice runs send their XML file.
     void mailSettings();
+    // File / History: the register of documents written and e-mails sent.
+    void history();
 
     // Help / Contents: the guide's contents page (help context 20).
     void helpContents();

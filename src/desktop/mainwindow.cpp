@@ -31,6 +31,7 @@ MainWindow::MainWindow(MainCommands& commands, QWidget* parent)
     });
     connect(m_ui->CmdExit, &QPushButton::clicked, this, &MainWindow::exitProgram);
     connect(m_ui->MnuExit, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(m_ui->MnuHistory, &QAction::triggered, this, [this] { m_commands.history(); });
     connect(m_ui->MnuCompany, &QAction::triggered, this, [this] {
         m_commands.companyInformation();
         refresh();

@@ -1,8 +1,10 @@
 #include "desktop/windows.h"
 
+#include "commands/historydialog.h"
 #include "commands/maincommands.h"
 #include "commands/preferencesdialog.h"
 #include "desktop/companyinformationwindow.h"
+#include "desktop/historywindow.h"
 #include "desktop/mailsettingswindow.h"
 #include "desktop/preferenceswindow.h"
 #include "desktop/selectiondialogs.h"
@@ -19,6 +21,10 @@ void RegisterWindows() {
                                                                       QWidget* parent) {
         return RunCompanyInformationWindow(static_cast<CompanyInformationDialog&>(model), parent);
     });
+    WidgetUi::registerWindow(
+        QStringLiteral("History"), [](platform::DialogModel& model, QWidget* parent) {
+            return RunHistoryWindow(static_cast<HistoryDialog&>(model), parent);
+        });
     RegisterStatementDialogs();
     RegisterSelectionDialogs();
 }

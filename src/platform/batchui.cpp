@@ -6,20 +6,6 @@ namespace qm::platform {
 
 namespace {
 
-// The answer that declines: Cancel where the box has one, else No, else its only button.
-Button SafeButton(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::Ok:
-            return Button::Ok;
-        case Buttons::YesNo:
-            return Button::No;
-        case Buttons::AbortRetryIgnore:
-            return Button::Abort;
-        default:
-            return Button::Cancel;
-    }
-}
-
 bool Offers(Buttons buttons, Button button) {
     switch (buttons) {
         case Buttons::Ok:
@@ -94,7 +80,7 @@ Button BatchUi::showMessage(const MessageRequest& request) {
     m_stops.push_back(Message{title, request.text});
     if (m_report)
         m_report(title + QStringLiteral(": ") + OneLine(request.text));
-    return SafeButton(request.buttons);
+    return DecliningButton(request.buttons);
 }
 
 std::optional<QString> BatchUi::askInput(const InputRequest& request) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace qm::platform {
 
@@ -34,6 +37,10 @@ public:
     // Stores the entry (Id and When are filled in). False, with the reason in *error, when
     // the entry could not be stored.
     virtual bool record(RegisterRecord& entry, QString* error) = 0;
+    // The entries recorded on or after the day `since` (all when it is null), newest first;
+    // nothing, with the reason, when the register cannot be read.
+    virtual std::optional<std::vector<RegisterRecord>> entries(const QDate& since,
+                                                               QString* error) = 0;
 };
 
 }  // namespace qm::platform

@@ -54,21 +54,6 @@ std::vector<Button> buttonsOf(Buttons buttons) {
     return {Button::Ok};
 }
 
-// What a box gets when it is not answered from the file: Cancel where it has one, else its
-// only button, else the declining one.
-Button cancelButton(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::Ok:
-            return Button::Ok;
-        case Buttons::YesNo:
-            return Button::No;
-        case Buttons::AbortRetryIgnore:
-            return Button::Abort;
-        default:
-            return Button::Cancel;
-    }
-}
-
 QString iconName(Icon icon) {
     switch (icon) {
         case Icon::None:
@@ -193,7 +178,7 @@ Button ScriptedUi::showMessage(const MessageRequest& request) {
         fields.push_back({QStringLiteral("icon"), iconName(request.icon)});
 
     const AnswerEntry* entry = nullptr;
-    Button chosen = cancelButton(request.buttons);
+    Button chosen = DecliningButton(request.buttons);
     bool scripted = false;
     if (take(kMessage, title, &entry) == Take::Answered) {
         const auto found = std::find_if(offered.begin(), offered.end(),

@@ -28,9 +28,7 @@ public:
 
     bool record(RegisterRecord& entry, QString* error) override;
 
-    // The entries recorded on or after the day `since` (all when it is null), newest first;
-    // nothing, with the reason, when the register cannot be read.
-    std::optional<std::vector<RegisterRecord>> entries(const QDate& since, QString* error);
+    std::optional<std::vector<RegisterRecord>> entries(const QDate& since, QString* error) override;
 
 private:
     QString m_path;

@@ -10,6 +10,21 @@ enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIg
 enum class Button { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 enum class Icon { None, Information, Exclamation, Critical, Question };
 
+// What a box gets when nobody answers it: Cancel where it has one, else its only button (OK),
+// else the declining one (No, Abort).
+inline Button DecliningButton(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return Button::Ok;
+        case Buttons::YesNo:
+            return Button::No;
+        case Buttons::AbortRetryIgnore:
+            return Button::Abort;
+        default:
+            return Button::Cancel;
+    }
+}
+
 struct MessageRequest {
     QString text;   // exactly as shown; CR LF kept
     QString title;  // empty: the program's name is shown

@@ -51,6 +51,11 @@ struct BadLine {
     const char* reason;
 };
 
+// The command line itself names the case in the test's name.
+void PrintTo(const BadLine& line, std::ostream* out) {
+    *out << line.arguments.join(u' ').toStdString();
+}
+
 class BadCommandLines : public ::testing::TestWithParam<BadLine> {};
 
 }  // namespace

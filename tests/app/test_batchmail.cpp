@@ -22,13 +22,7 @@ protected:
     void SetUp() override {
         BatchCommandTest::SetUp();
         ASSERT_TRUE(server.ready());
-        QFile user(data + QStringLiteral("/user-settings.ini"));
-        ASSERT_TRUE(user.open(QIODevice::Append));
-        user.write(QStringLiteral("[Mail]\nServer=127.0.0.1\nPort=%1\nSecurity=none\n"
-                                  "SenderAddress=accounts@kowhai.example\n")
-                       .arg(server.port())
-                       .toLatin1());
-        user.close();
+        useMailServer(server.port());
         // Tui Corner Stores' head office has no e-mail address, Southern Alps' is refused by
         // the server, and Harbourside's notes name no subject.
         const QString headOffice =

@@ -59,6 +59,16 @@ protected:
             setKey(QString::fromLatin1(key), QString::fromLatin1(value));
     }
 
+    // Sends the program's mail to an SMTP server on 127.0.0.1 at `port`, without logging in.
+    void useMailServer(int port) {
+        QFile user(data + QStringLiteral("/user-settings.ini"));
+        ASSERT_TRUE(user.open(QIODevice::Append));
+        user.write(QStringLiteral("[Mail]\nServer=127.0.0.1\nPort=%1\nSecurity=none\n"
+                                  "SenderAddress=accounts@kowhai.example\n")
+                       .arg(port)
+                       .toLatin1());
+    }
+
     void setKey(const QString& key, const QString& value) {
         QFile file(data + QStringLiteral("/Quillmere.ini"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -236,13 +236,7 @@ TEST_F(InvoicesEndToEnd, ConfirmedDocumentIsEmailedToTheHeadOffice) {
     SmtpServer server;
     ASSERT_TRUE(server.ready());
     setKey(QStringLiteral("SendEmail"), QStringLiteral("True"));
-    QFile user(data + QStringLiteral("/user-settings.ini"));
-    ASSERT_TRUE(user.open(QIODevice::Append));
-    user.write(QStringLiteral("[Mail]\nServer=127.0.0.1\nPort=%1\nSecurity=none\n"
-                              "SenderAddress=accounts@kowhai.example\n")
-                   .arg(server.port())
-                   .toLatin1());
-    user.close();
+    useMailServer(server.port());
 
     const QString pdf = dir.filePath(QStringLiteral("kauri-listing.pdf"));
     const QString before =

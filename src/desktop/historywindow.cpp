@@ -1,0 +1,126 @@
+#include "desktop/historywindow.h"
+
+#include "commands/historydialog.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace qm::desktop {
+
+namespace {
+
+const QStringList kHeadings = {QStringLiteral("When"),    QStringLiteral("Run"),
+                               QStringLiteral("Group"),   QStringLiteral("Period"),
+                               QStringLiteral("Kind"),    QStringLiteral("Outcome"),
+                               QStringLiteral("File"),    QStringLiteral("Size"),
+                               QStringLiteral("SHA-256"), QStringLiteral("Totals")};
+
+// A cell that sorts by `key` and shows `text`.
+QTableWidgetItem* Cell(const QString& text, const QVariant& key = QVariant()) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (key.isValid())
+        item->setData(Qt::EditRole, key);
+    item->setData(Qt::DisplayRole, text);
+    return item;
+}
+
+void Fill(QTableWidget& table, const HistoryDialog& model) {
+    table.setSortingEnabled(false);
+    table.clearContents();
+    table.setRowCount(int(model.rows().size()));
+    int row = 0;
+    for (const platform::RegisterRecord& e : model.rows()) {
+        QString state = HistoryDialog::FileState(e);
+        if (state == QLatin1String("changed"))
+            state = QStringLiteral("no longer matches");
+        QString totals;
+        if (!e.Balance.isEmpty())
+            totals = QStringLiteral("balance ") + e.Balance;
+        else if (e.InvoiceCount >= 0)
+            totals = QStringLiteral("%1 invoices, %2").arg(e.InvoiceCount).arg(e.InvoiceTotal);
+        auto* when = Cell(e.When.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        when->setData(Qt::UserRole, row);  // the model's row, kept through sorting
+        table.setItem(row, 0, when);
+        table.setItem(row, 1, Cell(e.Run));
+        table.setItem(row, 2, Cell(e.Group));
+        table.setItem(row, 3, Cell(e.PeriodFrom + QStringLiteral(" to ") + e.PeriodTo));
+        table.setItem(row, 4, Cell(e.Kind));
+        table.setItem(row, 5, Cell(HistoryDialog::OutcomeText(e)));
+        table.setItem(row, 6, Cell(e.Path));
+        table.setItem(row, 7, Cell(e.Size >= 0 ? QString::number(e.Size) : QString()));
+        table.setItem(
+            row, 8,
+            Cell(state.isEmpty() ? QString() : e.Sha256.left(16) + QStringLiteral("… ") + state));
+        table.setItem(row, 9, Cell(totals));
+        ++row;
+    }
+    table.setSortingEnabled(true);
+    table.resizeColumnsToContents();
+}
+
+}  // namespace
+
+bool RunHistoryWindow(HistoryDialog& model, QWidget* parent) {
+    QDialog window(parent);
+    window.setObjectName(QStringLiteral("History"));
+    window.setWindowTitle(model.title());
+    auto* layout = new QVBoxLayout(&window);
+
+    auto* filters = new QHBoxLayout;
+    auto* group = new QLineEdit(&window);
+    group->setObjectName(QStringLiteral("TxtGroup"));
+    group->setPlaceholderText(QStringLiteral("Group"));
+    auto* period = new QLineEdit(&window);
+    period->setObjectName(QStringLiteral("TxtPeriod"));
+    period->setPlaceholderText(QStringLiteral("Period, e.g. /02/2026"));
+    filters->addWidget(group, 2);
+    filters->addWidget(period, 1);
+    layout->addLayout(filters);
+
+    auto* table = new QTableWidget(0, int(kHeadings.size()), &window);
+    table->setObjectName(QStringLiteral("TblHistory"));
+    table->setHorizontalHeaderLabels(kHeadings);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    // Newest first, as the register gives them, until a heading is clicked.
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table);
+
+    auto* buttons = new QDialogButtonBox(&window);
+    auto* open = buttons->addButton(QStringLiteral("&Open File"), QDialogButtonBox::ActionRole);
+    open->setObjectName(QStringLiteral("CmdOpen"));
+    auto* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::AcceptRole);
+    close->setObjectName(QStringLiteral("CmdClose"));
+    layout->addWidget(buttons);
+
+    Fill(*table, model);
+    auto refilter = [&] {
+        model.setFilter(group->text(), period->text());
+        Fill(*table, model);
+    };
+    QObject::connect(group, &QLineEdit::textChanged, &window, refilter);
+    QObject::connect(period, &QLineEdit::textChanged, &window, refilter);
+    auto openChosen = [&] {
+        const int row = table->currentRow();
+        if (row < 0 || !table->item(row, 0))
+            return;
+        model.openFile(table->item(row, 0)->data(Qt::UserRole).toInt());
+    };
+    QObject::connect(open, &QPushButton::clicked, &window, openChosen);
+    QObject::connect(table, &QTableWidget::cellDoubleClicked, &window, openChosen);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+    window.resize(1100, 480);
+    return window.exec() == QDialog::Accepted;
+}
+
+}  // namespace qm::desktop
