@@ -517,6 +517,7 @@ StatementRun::Step StatementRun::FullStatementOutput() {
         return Step::End;
     WriteFullStatementWorksheet(*m_output, m_state, statement);
     m_loop.EntriesOutput = statement.hasLines();
+    m_state.Recording.Balance = statement.Balance.toString(2);
     return Step::Next;
 }
 
