@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,5 +92,42 @@ TEST(MainWindowHelp, ContentsMenuAndF1OpenTheGuide) {
     contents->trigger();
     QTest::keyClick(&window, Qt::Key_F1);
     EXPECT_EQ(viewer.shown, (std::vector<int>{20, 20}));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(MainWindowHelp, F1InADialogOpensThatDialogsPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppState state;
+    state.AppFolder = dir.path();
+    ASSERT_TRUE(QDir().mkpath(HelpFolder(state)));
+    ASSERT_TRUE(WritePage(HelpPagePath(HelpFolder(state), 20)));
+    FakeUi ui;
+    CompanyFile file(state, ui);
+    MainCommands commands(state, file, ui, nullptr);
+    FakeHelpViewer viewer;
+    commands.setHelpViewer(&viewer);
+    desktop::MainWindow window(commands);
+    window.showAndLoad();
+
+    // A run's dialog in front of the main window, as the runs open them (modal).
+    struct Case {
+        const char* window;
+        int context;
+    };
+    for (const Case c :
+         {Case{"DateRange", 300}, Case{"SelectPrinter", 330}, Case{"Preferences", 350},
+          Case{"DataSource", kHelpConnection}, Case{"SomeMessageBox", kHelpIdle}}) {
+        viewer.shown.clear();
+        QDialog dialog(&window);
+        dialog.setObjectName(QString::fromLatin1(c.window));
+        dialog.setModal(true);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        EXPECT_EQ(viewer.shown, (std::vector<int>{c.context})) << c.window;
+        dialog.close();
+    }
     EXPECT_TRUE(ui.shown.empty());
 }

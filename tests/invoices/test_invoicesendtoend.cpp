@@ -88,7 +88,7 @@ TEST_F(InvoicesEndToEnd, DocumentAndSummaryWorkbook) {
     ASSERT_GT(invoices, 1);
 
     // The summary listing: one row per invoice, the grand totals their sums.
-    const QString saved = dir.filePath(QStringLiteral("kauri-listing.XLSX"));
+    const QString saved = workbook;  // kept as typed
     ASSERT_TRUE(QFile::exists(saved)) << r.transcript.toStdString();
     const QString script = QStringLiteral(R"(
 import json, sys, openpyxl
