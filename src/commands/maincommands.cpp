@@ -95,15 +95,10 @@ QString MainCommands::connectionText() const {
 QString MainCommands::connectHint() const {
     if (m_state.Connected)
         return QString();
-    if (m_state.connection.DataFile.isEmpty())
-        return QStringLiteral(
-            "Quillmere is not connected to a company file yet.\n"
-            "Choose your company file in Setup / MYOB Connection (or click Connect) before "
-            "producing statements or invoices.");
-    return QStringLiteral(
-               "The company file %1 could not be opened.\n"
-               "Check it in Setup / MYOB Connection (or click Connect).")
-        .arg(m_state.connection.DataFile);
+    return (m_state.connection.DataFile.isEmpty()
+                ? QStringLiteral("Quillmere is not connected to a company file yet.\n")
+                : QStringLiteral("Quillmere could not open its company file.\n")) +
+           QStringLiteral("Choose it in Setup / MYOB Connection, or click Connect.");
 }
 
 bool MainCommands::requireConnection(const QString& command) {

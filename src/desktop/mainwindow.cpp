@@ -80,7 +80,6 @@ void MainWindow::refresh() {
     const QString hint = m_commands.connectHint();
     m_ui->LblConnect->setText(hint);
     m_ui->FrameConnect->setVisible(!hint.isEmpty());
-    m_connectionLabel->setText(m_commands.connectionText());
     m_connectionLabel->setToolTip(m_commands.connectionText());
     if (m_commands.endRequested())
         QApplication::exit(0);
@@ -95,6 +94,14 @@ void MainWindow::showCompanyName() {
         room > 0 ? label.fontMetrics().elidedText(name, Qt::ElideRight, room) : name;
     label.setText(shown);
     label.setToolTip(shown == name ? QString() : name);
+
+    // The company file's path is shortened in its middle; the tooltip holds it whole.
+    const QString connection = m_commands.connectionText();
+    const int space = m_ui->sbStatusBar->width() - m_connectionLabel->x() - 24;
+    m_connectionLabel->setText(
+        space > 40 && m_connectionLabel->x() > 0
+            ? m_connectionLabel->fontMetrics().elidedText(connection, Qt::ElideMiddle, space)
+            : connection);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -102,8 +102,7 @@ bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock
         companyName.left(8).toUpper() == QLatin1String("HARTWELL")) {
         QString date = periodTo;
         date.replace(QLatin1Char('/'), QLatin1Char('-'));
-        fileName =
-            QStringLiteral("Hartwells Butchery FV 100281 WE ") + date + QStringLiteral(".xlsx");
+        fileName = QStringLiteral("Hartwells Butchery FV 100281 WE ") + date + extension;
     }
     fileName = WithExtensionKept(fileName, extension);
 

@@ -221,6 +221,7 @@ TEST_F(MainCommandsHelp, ContentsAndF1WhileIdleOpenTheContents) {
 }
 
 TEST_F(MainCommandsHelp, F1DuringARunOpensTheRunsPageAndIdleAgainAfterwards) {
+    state.Connected = true;  // the runs start only on a connected company file
     commands.setStatementRun([this](AppState&) { commands.contextHelp(); });
     commands.setInvoiceRun([this](AppState&) { commands.contextHelp(); });
     commands.statements();

@@ -69,7 +69,8 @@ TEST_F(MainWindowFixture, ShowsTitleLabelVersionAndMenusInOrder) {
     EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("LblConnect"))
                     ->text()
                     .contains(QStringLiteral("Setup / MYOB Connection")));
-    EXPECT_TRUE(statusTexts.contains(QStringLiteral("Not connected: no company file chosen")));
+    EXPECT_TRUE(statusTexts.contains(QStringLiteral("Not connected: no company file chosen")))
+        << statusTexts.join(u'|').toStdString();
 
     QStringList menus;
     for (QAction* action : window->menuBar()->actions()) menus << action->text().remove(u'&');
@@ -271,9 +272,13 @@ TEST_F(MissingCompanyFileFixture, EachCommandSaysOnceThatItIsNotConnected) {
     EXPECT_FALSE(failure.contains(QStringLiteral("%20")));
     EXPECT_FALSE(failure.contains(QStringLiteral("mode=ro")));
     EXPECT_FALSE(state.Connected);
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LblConnection"))->text(),
-              QStringLiteral("Not connected: ") + missing);
-    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("LblConnect"))->text().contains(missing));
+    // The status bar names the file (shortened in the middle when narrow, whole as tooltip).
+    auto* connection = window->findChild<QLabel*>(QStringLiteral("LblConnection"));
+    EXPECT_EQ(connection->toolTip(), QStringLiteral("Not connected: ") + missing);
+    EXPECT_TRUE(connection->text().startsWith(QStringLiteral("Not connected: ")));
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("LblConnect"))
+                    ->text()
+                    .contains(QStringLiteral("Setup / MYOB Connection")));
     SaveScreenshot(*window, QStringLiteral("main-window-not-connected"));
 
     for (const char* name : {"CmdStatements", "CmdInvoices"}) {

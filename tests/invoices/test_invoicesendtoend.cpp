@@ -153,7 +153,8 @@ TEST_F(InvoicesEndToEnd, DetailListingPrintedIntoAPdfFile) {
     const QString before = choices + QStringLiteral(
                                          "Filter3: Print to Printer\n"
                                          "FilterReport: Detail; Printer\n");
-    const QString printer = QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n';
+    const QString printer = QStringLiteral("SelectPrinter: PDF ") + pdf +
+                            QStringLiteral("\nMessage \"PDF File Created\": OK\n");
     const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
     Result r = command(run, before + printer);
     if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
@@ -252,6 +253,7 @@ TEST_F(InvoicesEndToEnd, ConfirmedDocumentIsEmailedToTheHeadOffice) {
     const QString after = QStringLiteral("SelectPrinter: PDF ") + pdf +
                           QStringLiteral(
                               "\nMessage \"Email XML file\": Yes\n"
+                              "Message \"PDF File Created\": OK\n"
                               "Message \"XML File Created\": OK\n");
     const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
     Result r = command(run, before + after);

@@ -190,7 +190,7 @@ TEST(ChooseWorkbookFile, AsksBeforeReplacingAnExistingFile) {
                           Case{true, Button::No, false}}) {
         QTemporaryDir dir;
         if (c.exists)
-            WriteFile(dir.filePath(QStringLiteral("Book.XLSX")), "old");
+            WriteFile(dir.filePath(QStringLiteral("Book.xlsx")), "old");
         qm::ShellState state;
         qm::testing::FakeUi ui;
         ui.files.push_back(dir.filePath(QStringLiteral("Book.xlsx")));

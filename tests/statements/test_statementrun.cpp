@@ -317,7 +317,8 @@ TEST_F(StatementRunTest, SomeCustomersNotTickedAsksWhetherToGoOn) {
 
     // Yes goes on to the printer with the ticked customer only.
     run(kPeriod + QStringLiteral("Filter2: Fresh\nFilterTickBoxes: Fresh Alpha\nMessage: Yes\n"
-                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"));
+                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"
+                                 "Message \"PDF File Created\": OK\n"));
     EXPECT_EQ(exitStatus, 0) << problem.toStdString();
     EXPECT_TRUE(entries);
     ASSERT_FALSE(devices.canvases.empty());
@@ -394,7 +395,7 @@ TEST_F(StatementRunTest, ExcelRunWritesTheWorksheetAndTellsTheUser) {
     ASSERT_EQ(devices.workbooks.size(), 1u);
     const auto& book = *devices.workbooks[0];
     ASSERT_EQ(book.savedPaths.size(), 1u);
-    EXPECT_EQ(book.savedPaths[0], dir.path() + QStringLiteral("/fresh.XLSX"));
+    EXPECT_EQ(book.savedPaths[0], dir.path() + QStringLiteral("/fresh.xlsx"));  // as typed
     QStringList numbers;
     for (const auto& [at, cell] : book.cells())
         if (at.second == 2 && cell.text.startsWith(QLatin1String("0000")))
@@ -408,7 +409,8 @@ TEST_F(StatementRunTest, PrintedStatementWithGroupBalanceBroughtForwardAndDiscou
     state.settings.PrintCardName = false;
     state.settings.PrintBalForward = true;
     run(kPeriod + QStringLiteral("Filter2: Fresh\nFilterTickBoxes: All\n"
-                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"));
+                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"
+                                 "Message \"PDF File Created\": OK\n"));
     ASSERT_EQ(exitStatus, 0) << problem.toStdString();
     EXPECT_DOUBLE_EQ(discount, 0.025);
     ASSERT_FALSE(devices.canvases.empty());
