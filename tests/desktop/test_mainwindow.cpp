@@ -42,11 +42,17 @@ struct MainWindowFixture : ::testing::Test {
         state.settings.StatementFormat = 1;
         state.settings.GroupBoxText = QStringLiteral("Group");
         state.settings.StoreBoxText = QStringLiteral("Business Type");
+        Configure();
+        if (IsSkipped())
+            return;
         file = std::make_unique<CompanyFile>(state, ui);
         commands = std::make_unique<MainCommands>(state, *file, ui, nullptr);
         window = std::make_unique<desktop::MainWindow>(*commands);
         window->showAndLoad();
     }
+
+    // Settles what the program starts with before the window loads.
+    virtual void Configure() {}
 };
 
 }  // namespace
@@ -230,33 +236,19 @@ namespace {
 
 // The desktop program on a data folder whose company file is missing: the real ODBC driver
 // fails at start-up.
-struct MissingCompanyFileFixture : ::testing::Test {
-    QTemporaryDir dir;
-    AppState state;
-    FakeUi ui;
-    std::unique_ptr<CompanyFile> file;
-    std::unique_ptr<MainCommands> commands;
-    std::unique_ptr<desktop::MainWindow> window;
+struct MissingCompanyFileFixture : MainWindowFixture {
     QString missing;
 
-    void SetUp() override {
+    void Configure() override {
         const QString driver = SqliteOdbcDriverName();
         if (driver.isEmpty())
             GTEST_SKIP() << "the SQLite ODBC driver is not installed";
         missing = dir.filePath(QStringLiteral("Company Files/Clearwater Ltd.db"));
-        state.DataFolder = dir.path();
-        state.settings.StatementFormat = 1;
-        state.settings.GroupBoxText = QStringLiteral("Group");
-        state.settings.StoreBoxText = QStringLiteral("Business Type");
         state.connection.Mode = QStringLiteral("Direct");
         state.connection.UserId = QStringLiteral("Administrator");
         state.connection.HostExePath = QStringLiteral("/opt/myob/MYOBP.exe");
         state.connection.DataFile = missing;
         state.connection.Driver = driver;
-        file = std::make_unique<CompanyFile>(state, ui);
-        commands = std::make_unique<MainCommands>(state, *file, ui, nullptr);
-        window = std::make_unique<desktop::MainWindow>(*commands);
-        window->showAndLoad();
     }
 };
 

@@ -189,7 +189,9 @@ TEST_F(InvoicesEndToEnd, PrintedListingHasTheTotalsOfEveryInvoiceOfTheDocument) 
                            dir.filePath(QStringLiteral("proposed.XML")) +
                            QStringLiteral("\nFilterReport: Detail; Printer\n");
     const QString after = QStringLiteral("SelectPrinter: PDF ") + pdf +
-                          QStringLiteral("\nMessage \"XML File Created\": OK\n");
+                          QStringLiteral(
+                              "\nMessage \"PDF File Created\": OK\n"
+                              "Message \"XML File Created\": OK\n");
     const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
     Result r = command(run, before + after);
     if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))

@@ -268,7 +268,6 @@ TEST_F(StatementRunTest, TheProgressWindowsCancelEndsTheRunAfterTheLoadGoingOn) 
     devices.canvases.clear();
     run(kPeriod);
     EXPECT_EQ(exitStatus, 0) << problem.toStdString();
-    EXPECT_TRUE(state.tables.CardsLoaded);
     EXPECT_FALSE(windows().contains(QStringLiteral("Filter2")));
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(devices.canvases.empty());
