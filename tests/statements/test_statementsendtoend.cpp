@@ -34,7 +34,7 @@ protected:
         return r;
     }
 
-    // A statement run into the workbook `name` (saved with the program's ".XLSX"); its path
+    // A statement run into the workbook `name` (saved under the name as typed, ".xlsx"); its path
     // in *saved.
     Result runToWorkbook(const QString& before, const QString& name, QString* saved) {
         const Result r = command({QStringLiteral("run"), QStringLiteral("statements")},
