@@ -306,7 +306,8 @@ TEST_P(FullStatementWorkbook, HasTheWholeStatementAndThePrintedBalance) {
     // The printed statement of the run.
     const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
     const Result printed =
-        runStatements(period, QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n', QString());
+        runStatements(period, QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n',
+                      QStringLiteral("Message \"PDF File Created\": OK\n"));
     ASSERT_EQ(printed.status, 0) << printed.errors.toStdString();
     const QString text =
         program(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
