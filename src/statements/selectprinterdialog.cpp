@@ -76,7 +76,7 @@ platform::DialogOutcome SelectPrinterDialog::applyAnswer(const QString& answer, 
         // A printer, or the PDF entry itself (its file is then asked for).
         select(index);
     } else if (text.startsWith(QLatin1String("PDF "))) {
-        const QString path = WithExtensionKept(text.mid(4).trimmed(), QStringLiteral(".PDF"));
+        const QString path = text.mid(4).trimmed();  // a chooser's answer: the path as given
         select(m_entries.size() - 1);
         m_pdfFile = path;
         accept(platform::PdfFilePrinterName(), path);
