@@ -1,5 +1,6 @@
-// quillmere [--data-folder DIR]
-// The desktop program: start-up, then the main window until the user leaves it.
+// quillmere [--data-folder DIR] [--now "YYYY-MM-DD HH:MM:SS"]
+// The desktop program: start-up, then the main window until the user leaves it. --now fixes
+// the runs' clock (today's date, file names), so a run can be repeated exactly.
 #include "app/commands.h"
 #include "app/runs.h"
 #include "commands/appstate.h"
@@ -48,7 +49,13 @@ int RunDesktop(const CommandLine& line) {
     commands.setCredentialStore(&keychain);
     desktop::DataSourceWindow::setHelpHandler(
         [&commands](int context, QWidget*) { commands.showHelp(context); });
-    platform::SystemClock clock;
+    ui.setHelpHandler([&commands](int context) { commands.showHelp(context); });
+    platform::SystemClock systemClock;
+    std::optional<platform::FixedClock> fixedClock;
+    if (line.now)
+        fixedClock.emplace(*line.now);
+    const platform::Clock& clock =
+        fixedClock ? static_cast<const platform::Clock&>(*fixedClock) : systemClock;
     // Every document and e-mail of the program run goes into the data folder's register.
     platform::SqlRegister outputRegister(platform::SqlRegister::PathIn(state.DataFolder), clock);
     QString registerError;

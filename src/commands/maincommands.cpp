@@ -76,6 +76,58 @@ void MainCommands::load() {
                 m_file.Close();
         }
     }
+    // What the company file set at loading is not a change of the user's.
+    settingsSaved();
+}
+
+bool MainCommands::connected() const {
+    return m_state.Connected;
+}
+
+QString MainCommands::connectionText() const {
+    const QString& path = m_state.connection.DataFile;
+    if (m_state.Connected)
+        return QStringLiteral("Connected: ") +
+               (path.isEmpty() ? m_state.company.CompanyName : path);
+    return path.isEmpty() ? QStringLiteral("Not connected: no company file chosen")
+                          : QStringLiteral("Not connected: ") + path;
+}
+
+QString MainCommands::connectHint() const {
+    if (m_state.Connected)
+        return QString();
+    return (m_state.connection.DataFile.isEmpty()
+                ? QStringLiteral("Quillmere is not connected to a company file yet.\n")
+                : QStringLiteral("Quillmere could not open its company file.\n")) +
+           QStringLiteral("Choose it in Setup / MYOB Connection, or click Connect.");
+}
+
+bool MainCommands::requireConnection(const QString& command) {
+    if (m_state.Connected)
+        return true;
+    const QString crLf = QStringLiteral("\r\n");
+    const QString& path = m_state.connection.DataFile;
+    platform::MessageRequest request;
+    request.title = NotConnectedTitle();
+    request.text =
+        QStringLiteral(
+            "Quillmere is not connected to a company file, so %1 cannot be "
+            "produced.")
+            .arg(command) +
+        crLf + crLf +
+        (path.isEmpty() ? QStringLiteral("No company file has been chosen yet.")
+                        : QStringLiteral("The company file %1 could not be opened.").arg(path)) +
+        crLf + crLf + QStringLiteral("Open Setup / MYOB Connection now?");
+    request.buttons = platform::Buttons::YesNo;
+    request.icon = platform::Icon::Exclamation;
+    request.helpContext = kHelpGettingStarted;
+    const int context = m_helpContext;
+    m_helpContext = kHelpGettingStarted;
+    const platform::Button answer = m_ui.showMessage(request);
+    m_helpContext = context;
+    if (answer == platform::Button::Yes)
+        companyFileConnection();
+    return false;
 }
 
 QString MainCommands::labelText() const {
@@ -88,6 +140,8 @@ QString MainCommands::StatusText() {
 }
 
 void MainCommands::statements() {
+    if (!requireConnection(QStringLiteral("statements")))
+        return;
     m_helpContext = kHelpStatements;
     m_state.ReportCode = QStringLiteral("GRST");
     Settings& s = m_state.settings;
@@ -122,6 +176,8 @@ void MainCommands::statements() {
 }
 
 void MainCommands::invoices() {
+    if (!requireConnection(QStringLiteral("invoices")))
+        return;
     m_helpContext = kHelpInvoices;
     m_state.ReportCode = QStringLiteral("INV");
     m_state.settings.PrintToPrinter = -1;
@@ -138,7 +194,38 @@ void MainCommands::invoices() {
 bool MainCommands::exit(QString* error) {
     if (m_passwords)
         m_passwords->SavePassword();
-    return SaveSettingsFile(m_state, error);
+    if (!SaveSettingsFile(m_state, error))
+        return false;
+    settingsSaved();
+    return true;
+}
+
+QString MainCommands::settingsSnapshot() const {
+    return SettingsFileText(m_state.settings, m_state.connection) + u'\n' +
+           m_state.connection.Password;
+}
+
+bool MainCommands::settingsChanged() const {
+    return settingsSnapshot() != m_savedSettings;
+}
+
+bool MainCommands::closeRequested() {
+    if (!settingsChanged())
+        return true;
+    const platform::Button answer = m_ui.message(
+        QStringLiteral("Save the changes to your settings?"), QStringLiteral("Quillmere"),
+        platform::Icon::Question, platform::Buttons::YesNoCancel);
+    if (answer == platform::Button::Cancel)
+        return false;
+    if (answer == platform::Button::Yes) {
+        QString error;
+        if (!exit(&error)) {
+            m_ui.message(QStringLiteral("The settings could not be saved.\r\n\r\n") + error,
+                         QStringLiteral("Quillmere"), platform::Icon::Critical);
+            return false;
+        }
+    }
+    return true;
 }
 
 void MainCommands::companyInformation() {

@@ -23,6 +23,11 @@ constexpr int kHelpIdle = 20;
 constexpr int kHelpStatements = 100;
 constexpr int kHelpInvoices = 120;
 
+// The title of the message a run gets when no company file is open.
+inline QString NotConnectedTitle() {
+    return QStringLiteral("Not connected");
+}
+
 // The company information window: the company name and the last month of the financial year.
 class CompanyInformationDialog final : public platform::DialogModel {
 public:
@@ -71,6 +76,12 @@ public:
 
     QString labelText() const;
     static QString StatusText();
+    // The status bar's connection panel: whether the company file is open, and its path as
+    // typed in Setup / MYOB Connection.
+    QString connectionText() const;
+    // What the main window says while no company file is open (empty once connected).
+    QString connectHint() const;
+    bool connected() const;
     int helpContext() const { return m_helpContext; }
 
     void statements();
@@ -78,6 +89,12 @@ public:
     // Exit: saves the settings file (and the password into the credential store).
     // False, with *error, when the settings could not be written; the program still ends.
     bool exit(QString* error = nullptr);
+    // The window is being closed other than by Exit. With settings changed since they were
+    // last read or saved, asks "Save the changes to your settings?": Yes saves as Exit does,
+    // No forgets them, Cancel keeps the program open (false). True when the window may close.
+    bool closeRequested();
+    // Whether the settings differ from the ones last read or saved.
+    bool settingsChanged() const;
 
     void companyInformation();
     void formatSelection();
@@ -99,6 +116,13 @@ public:
     static void StoreWindowPosition(const AppState& state, const QRect& geometry, bool minimised);
 
 private:
+    // True when connected; otherwise the one message saying so, offering Setup / MYOB
+    // Connection (Yes opens it). `command` names what cannot be produced.
+    bool requireConnection(const QString& command);
+    // The settings as Exit would save them, to tell whether they changed.
+    QString settingsSnapshot() const;
+    void settingsSaved() { m_savedSettings = settingsSnapshot(); }
+
     AppState& m_state;
     CompanyFile& m_file;
     platform::Ui& m_ui;
@@ -109,6 +133,7 @@ private:
     platform::CredentialStore* m_credentials = nullptr;
     int m_helpContext = kHelpIdle;
     bool m_endRequested = false;
+    QString m_savedSettings;
 };
 
 }  // namespace qm

@@ -29,10 +29,21 @@ QString withoutPassword(QString text, const QString& password) {
 
 }  // namespace
 
-QString ConnectFailureMessage(const QString& description) {
-    return QStringLiteral("Sorry, error connecting to MYOB database.") + CrLf + CrLf +
-           QStringLiteral("Please check the server and your connection and try again.") + CrLf +
-           CrLf + QStringLiteral("The error is - ") + description;
+QString ConnectFailureMessage(const QString& description, const QString& dataFile) {
+    QString text = QStringLiteral("Sorry, error connecting to MYOB database.") + CrLf + CrLf;
+    if (dataFile.isEmpty()) {
+        text += QStringLiteral("Please check the data source and your connection and try again.");
+    } else {
+        text += (QFileInfo::exists(dataFile)
+                     ? QStringLiteral("The company file %1 could not be opened.")
+                     : QStringLiteral("The company file %1 cannot be found."))
+                    .arg(dataFile) +
+                CrLf + CrLf +
+                QStringLiteral(
+                    "Please check the company file, the user ID and the password in "
+                    "Setup / MYOB Connection and try again.");
+    }
+    return text + CrLf + CrLf + QStringLiteral("The error is - ") + description;
 }
 
 QString RestrictedUserMessage() {
@@ -80,13 +91,17 @@ QString SqliteStandInConnectionString(const QString& driver) {
            QStringLiteral("};Database=:memory:;");
 }
 
-QString SqliteAttachStatement(const QString& dataFile) {
+QString SqliteAttachUri(const QString& dataFile) {
     // A SQLite URI: "%", "?" and "#" (and everything else outside the unreserved set) are
     // percent-encoded, so the path can neither end early nor add URI parameters.
     const QString path = QDir::cleanPath(QFileInfo(dataFile).absoluteFilePath());
-    QString uri = QStringLiteral("file:") +
-                  QString::fromLatin1(QUrl::toPercentEncoding(path, QByteArrayLiteral("/"))) +
-                  QStringLiteral("?mode=ro");
+    return QStringLiteral("file:") +
+           QString::fromLatin1(QUrl::toPercentEncoding(path, QByteArrayLiteral("/"))) +
+           QStringLiteral("?mode=ro");
+}
+
+QString SqliteAttachStatement(const QString& dataFile) {
+    QString uri = SqliteAttachUri(dataFile);
     uri.replace(QStringLiteral("'"), QStringLiteral("''"));
     return QStringLiteral("ATTACH DATABASE '") + uri + QStringLiteral("' AS MYOB");
 }
@@ -126,6 +141,7 @@ void CompanyFile::Close() {
 void CompanyFile::OpenCompanyFile() {
     if (m_state.Connected)
         return;
+    m_connectFailed = false;
     m_state.company.DataBaseVersion.clear();
     m_state.company.DataFileCountry.clear();
 
@@ -169,6 +185,10 @@ void CompanyFile::OpenCompanyFile() {
 }
 
 bool CompanyFile::open(const QString& connectionString, const QString& attachFile) {
+    m_lastDataFile = m_state.connection.Mode == QLatin1String("Direct")
+                         ? m_state.connection.DataFile
+                         : QString();
+    m_connectFailed = true;
     m_lastTarget = connectionString;
     const QString password = m_state.connection.Password;
     if (!password.isEmpty())
@@ -190,13 +210,23 @@ bool CompanyFile::open(const QString& connectionString, const QString& attachFil
     m_session = std::move(session);
     m_state.Connected = true;
     setKeyListForm(KeyListForm::InList);
+    m_connectFailed = false;
     return true;
 }
 
+QString CompanyFile::connectFailureMessage() const {
+    if (!m_connectFailed)
+        return QString();
+    QString description = withoutPassword(m_lastFailure.description(), m_state.connection.Password);
+    // The driver quotes the file as the program handed it over; the user knows it as typed.
+    if (!m_lastDataFile.isEmpty())
+        description.replace(SqliteAttachUri(m_lastDataFile), m_lastDataFile);
+    return ConnectFailureMessage(description, m_lastDataFile);
+}
+
 void CompanyFile::showConnectFailure() {
-    m_ui.message(ConnectFailureMessage(
-                     withoutPassword(m_lastFailure.description(), m_state.connection.Password)),
-                 QString(), platform::Icon::Critical);
+    if (m_showConnectFailures)
+        m_ui.message(connectFailureMessage(), QString(), platform::Icon::Critical);
 }
 
 std::unique_ptr<RecordSet> CompanyFile::execute(const QString& sql) {

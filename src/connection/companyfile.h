@@ -53,6 +53,13 @@ public:
     CompanyFileState& state() { return m_state; }
     platform::Ui& ui() { return m_ui; }
 
+    // Whether a failing open shows its message (on by default). A caller that reports the
+    // outcome itself turns it off and shows connectFailureMessage() instead.
+    void setConnectFailuresShown(bool shown) { m_showConnectFailures = shown; }
+    // The message of the last failed open: the company file as typed and the driver's reason
+    // (the password left out). Empty when no open was attempted or it succeeded.
+    QString connectFailureMessage() const;
+
 private:
     bool open(const QString& connectionString, const QString& attachFile);
     void showConnectFailure();
@@ -66,13 +73,17 @@ private:
     std::unique_ptr<OdbcSession> m_session;
     OdbcFailure m_lastFailure;
     QString m_lastTarget;
+    QString m_lastDataFile;  // the company file of the last open attempt, as typed
+    bool m_connectFailed = false;
+    bool m_showConnectFailures = true;
 };
 
 // ---- The connection rules, as text ----
 
-// "Sorry, error connecting to MYOB database." ... "The error is - " followed by the
-// driver's description.
-QString ConnectFailureMessage(const QString& description);
+// "Sorry, error connecting to MYOB database.", what could not be opened, what to check, then
+// "The error is - " followed by the driver's description. `dataFile` is the company file as
+// the user typed it (empty for a data source): the message says whether it exists.
+QString ConnectFailureMessage(const QString& description, const QString& dataFile = {});
 // Shown for a query the company file user may not run.
 QString RestrictedUserMessage();
 // "An error has occurred - " followed by the description.
@@ -97,6 +108,8 @@ QString SqliteStandInConnectionString(const QString& driver);
 // Attaches the data file read-only under the schema name "MYOB", so every "MYOB."-qualified
 // table resolves. The path is sent as a SQLite URI inside an SQL string literal.
 QString SqliteAttachStatement(const QString& dataFile);
+// The URI of the data file inside that statement (percent-encoded, read-only).
+QString SqliteAttachUri(const QString& dataFile);
 
 // A query refused with the driver's "syntax error or access violation" class (SQLSTATE 42xxx,
 // or 37000 from ODBC 2 drivers): what the company file driver answers when the company file

@@ -188,12 +188,23 @@ void DataSourceDialog::testConnection() {
     if (refuseMyox())
         return;
     collect();
+    // One message for the test: its outcome, with the driver's reason when it failed.
+    m_file.setConnectFailuresShown(false);
     reconnect();
+    m_file.setConnectFailuresShown(true);
     if (m_endProgram)
         return;
     const bool connected = m_file.Connected();
-    m_ui.message(connected ? QStringLiteral("Successful connection to data file")
-                           : QStringLiteral("Connection not made"));
+    if (connected) {
+        m_ui.message(QStringLiteral("Successful connection to data file"));
+    } else {
+        QString reason = m_file.connectFailureMessage();
+        if (reason.isEmpty())
+            reason = QStringLiteral(
+                "Please fill in the company file (Datafile), Product, the user ID and the "
+                "driver, then test the connection again.");
+        m_ui.message(reason, QStringLiteral("Connection not made"), platform::Icon::Critical);
+    }
     if (connected) {
         m_companyName = m_state.company.CompanyName;
         m_fileName = m_state.connection.Mode == QLatin1String("Direct")

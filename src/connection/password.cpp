@@ -39,7 +39,10 @@ void PasswordKeeper::LoadPassword() {
     if (!password.isEmpty()) {
         if (!m_store.write(key(), password, &error)) {
             tellOnce(error);
-        } else if (m_store.lasting()) {
+            return;
+        }
+        m_kept = password;
+        if (m_store.lasting()) {
             // Safely kept: the clear-text copy leaves the settings file now, not at Exit.
             const QString path = WithTrailingBackslash(m_state.DataFolder) + SettingsFileName();
             if (!RemovePasswordFromSettingsFile(path, &error))
@@ -51,16 +54,22 @@ void PasswordKeeper::LoadPassword() {
     // A store that cannot be read leaves the password empty; the user hears about the store
     // only when there is a password it cannot keep.
     QString stored;
-    if (m_store.read(key(), &stored, &error) == platform::SecretStatus::Found)
+    if (m_store.read(key(), &stored, &error) == platform::SecretStatus::Found) {
         password = stored;
+        m_kept = stored;
+    }
 }
 
 void PasswordKeeper::SavePassword() {
     const QString& password = m_state.connection.Password;
+    if (password == m_kept)
+        return;
     QString error;
     const bool kept =
         password.isEmpty() ? m_store.remove(key(), &error) : m_store.write(key(), password, &error);
-    if (!kept)
+    if (kept)
+        m_kept = password;
+    else
         tellOnce(error);
 }
 

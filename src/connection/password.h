@@ -25,7 +25,9 @@ public:
     // store cannot be read).
     void LoadPassword();
     // Keeps ConnectionSettings::Password in the credential store (an empty password removes
-    // the entry). Called where the settings are saved.
+    // the entry). Called where the settings are saved. Does nothing when the password is the
+    // one already kept (or there is none and none was kept), so a user who never typed a
+    // password never hears about the store.
     void SavePassword();
 
     // The entry's key for the current data folder.
@@ -38,6 +40,7 @@ private:
     CompanyFileState& m_state;
     platform::CredentialStore& m_store;
     platform::Ui& m_ui;
+    QString m_kept;  // the password the store holds for this data folder, as far as known
     bool m_told = false;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
+
+class QLabel;
 
 namespace Ui {
 class MainF;
@@ -13,8 +16,9 @@ class MainCommands;
 
 namespace qm::desktop {
 
-// The program's main window "MainF": company label, the Statements and Invoices commands,
-// Exit, the set-up menus and the version in the status bar.
+// The program's main window "MainF": company label, what to do while no company file is open,
+// the Statements and Invoices commands (Alt+S, Alt+I), Exit, the set-up menus, and the version
+// and the connection in the status bar. F1 opens the help page of whatever window is active.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -30,16 +34,23 @@ public:
     std::function<void(const QRect&, bool minimised)> onClose;
 
 protected:
+    // Closing by the close box (or the window system) asks whether to save changed settings;
+    // Cancel keeps the window open.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
+    void showCompanyName();
+    void contextHelp();
     void exitProgram();
     void showHelp();
     void showAbout();
 
     MainCommands& m_commands;
     std::unique_ptr<::Ui::MainF> m_ui;
+    QLabel* m_connectionLabel = nullptr;
     bool m_exited = false;
 };
 

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QPushButton>
 #include <QScreen>
 
 namespace qm::desktop {
@@ -14,6 +16,25 @@ ProgressWindow::ProgressWindow(QWidget* parent)
       m_ui(std::make_unique<Ui::Progress>()) {
     m_ui->setupUi(this);
     setWindowModality(Qt::NonModal);
+    connect(m_ui->CmdCancel, &QPushButton::clicked, this, [this] {
+        m_cancelled = true;
+        m_ui->CmdCancel->setEnabled(false);
+        m_ui->CmdCancel->setText(QStringLiteral("Stopping..."));
+    });
+    showCount();
+}
+
+void ProgressWindow::clearCancel() {
+    m_cancelled = false;
+    m_ui->CmdCancel->setEnabled(true);
+    m_ui->CmdCancel->setText(QStringLiteral("&Cancel"));
+}
+
+void ProgressWindow::showCount() {
+    const QLocale locale;
+    m_ui->LblCount->setText(
+        QStringLiteral("%1 of %2")
+            .arg(locale.toString(m_ui->PBar->value()), locale.toString(m_ui->PBar->maximum())));
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -51,6 +72,7 @@ void ProgressWindow::setCaption(const QString& caption) {
 void ProgressWindow::setMaximum(int maximum) {
     m_ui->PBar->setMinimum(0);
     m_ui->PBar->setMaximum(std::max(maximum, 0));
+    showCount();
 }
 
 void ProgressWindow::setValue(int value) {
@@ -58,6 +80,7 @@ void ProgressWindow::setValue(int value) {
     if (value > m_ui->PBar->maximum())
         m_ui->PBar->setMaximum(value);
     m_ui->PBar->setValue(std::max(value, 0));
+    showCount();
 }
 
 void ProgressWindow::processEvents() {

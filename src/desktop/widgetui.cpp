@@ -86,7 +86,13 @@ platform::Button WidgetUi::showMessage(const platform::MessageRequest& request)
         add(QMessageBox::Ignore, Button::Ignore);
         break;
     }
+    QAbstractButton* help = nullptr;
+    if (request.helpContext != 0 && m_help) help = box.addButton(QMessageBox::Help);
     box.exec();
+    while (help && box.clickedButton() == help) {
+        m_help(request.helpContext);
+        box.exec();
+    }
     const auto it = answers.constFind(box.clickedButton());
     if (it != answers.cend()) return *it;
     // Closed with Escape or the close box: the cancelling answer where there is one.

@@ -20,6 +20,9 @@ public:
     explicit WidgetUi(QWidget* parent = nullptr) : m_parent(parent) {}
 
     void setParentWindow(QWidget* parent) { m_parent = parent; }
+    // Opens a page of the guide: a message that names a help context gets a Help button that
+    // calls this and shows the message again.
+    void setHelpHandler(std::function<void(int context)> handler) { m_help = std::move(handler); }
     static void registerWindow(const QString& windowName, DialogWindow window);
 
     platform::Button showMessage(const platform::MessageRequest& request) override;
@@ -38,6 +41,7 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+    std::function<void(int)> m_help;
 };
 
 // Places a window in the middle of the screen its parent is on (else the primary screen).
@@ -47,17 +51,16 @@ void CentreOnScreen(QWidget& window, QWidget* parent);
 // dialogs of type `Model` named `windowName`. A model of another type is cancelled.
 // `centred`: the window opens in the middle of the screen.
 template <typename Window, typename Model>
-void RegisterModelWindow(const QString& windowName, bool centred = false)
-{
-    WidgetUi::registerWindow(windowName, [centred](platform::DialogModel& dialog,
-                                                   QWidget* parent) {
+void RegisterModelWindow(const QString& windowName, bool centred = false) {
+    WidgetUi::registerWindow(windowName, [centred](platform::DialogModel& dialog, QWidget* parent) {
         auto* model = dynamic_cast<Model*>(&dialog);
         if (!model) {
             dialog.cancel();
             return false;
         }
         Window window(*model, parent);
-        if (centred) CentreOnScreen(window, parent);
+        if (centred)
+            CentreOnScreen(window, parent);
         return window.exec() == QDialog::Accepted;
     });
 }

@@ -141,8 +141,9 @@ void InvoiceRun::Run(const QString& reportCode) {
         [this] { return MainLoop(); },    [this] { return End(); },
         [this] { return Mail(); },
     };
+    m_progress.clearCancel();
     for (const auto& step : steps) {
-        if (Guarded(step) == Step::End || m_ui.stopRequested())
+        if (Guarded(step) == Step::End || m_ui.stopRequested() || m_progress.cancelRequested())
             break;
     }
 

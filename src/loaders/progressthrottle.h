@@ -36,6 +36,8 @@ public:
     void setCaption(const QString& caption) override { m_target.setCaption(caption); }
     void setMaximum(int maximum) override { m_target.setMaximum(maximum); }
     void setValue(int value) override { m_target.setValue(value); }
+    bool cancelRequested() const override { return m_target.cancelRequested(); }
+    void clearCancel() override { m_target.clearCancel(); }
 
     // The first call always goes through; later ones only once the interval has passed.
     void processEvents() override {

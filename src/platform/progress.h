@@ -16,6 +16,11 @@ public:
     virtual void setMaximum(int maximum) = 0;
     virtual void setValue(int value) = 0;
     virtual void processEvents() = 0;
+    // Whether the user asked to stop (the window's Cancel) since the last clearCancel(). A run
+    // checks it between its steps and ends as its other Cancel buttons end it; a load that was
+    // going on finishes first, so nothing is left half-read or half-written.
+    virtual bool cancelRequested() const { return false; }
+    virtual void clearCancel() {}
 };
 
 // For headless runs and tests: remembers what it was told, shows nothing.

@@ -30,6 +30,7 @@ struct MessageRequest {
     QString title;  // empty: the program's name is shown
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    int helpContext = 0;  // not 0: a Help button opens this page of the guide
 };
 
 struct InputRequest {
@@ -110,8 +111,7 @@ public:
 
     // Convenience for the common one-button message.
     Button message(const QString& text, const QString& title = {}, Icon icon = Icon::None,
-                   Buttons buttons = Buttons::Ok)
-    {
+                   Buttons buttons = Buttons::Ok) {
         return showMessage(MessageRequest{text, title, buttons, icon});
     }
 };

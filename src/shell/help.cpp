@@ -12,15 +12,39 @@ namespace qm {
 namespace {
 
 constexpr HelpTopic kTopics[] = {
-    {20, "index.html"},    {100, "statements.html"}, {120, "invoices.html"},
-    {200, "format1.html"}, {210, "format2.html"},    {220, "format3.html"},
-    {230, "format4.html"}, {240, "format5.html"},    {6020, "connection.html"},
+    {20, "index.html"},         {10, "gettingstarted.html"}, {100, "statements.html"},
+    {120, "invoices.html"},     {200, "format1.html"},       {210, "format2.html"},
+    {220, "format3.html"},      {230, "format4.html"},       {240, "format5.html"},
+    {300, "period.html"},       {310, "selection.html"},     {320, "output.html"},
+    {330, "printer.html"},      {340, "filedetails.html"},   {350, "preferences.html"},
+    {360, "formats.html"},      {370, "bottomtext.html"},    {380, "company.html"},
+    {390, "mailsettings.html"}, {6020, "connection.html"},
+};
+
+struct WindowTopic {
+    const char* window;
+    int context;
+};
+
+constexpr WindowTopic kWindowTopics[] = {
+    {"DateRange", 300},          {"DateRangeMth", 300},    {"Filter2", 310},
+    {"FilterGroup", 310},        {"FilterTickBoxes", 310}, {"Filter3", 310},
+    {"FilterReport", 320},       {"SelectPrinter", 330},   {"FilePath", 340},
+    {"Preferences", 350},        {"Formats", 360},         {"TextEntry", 370},
+    {"CompanyInformation", 380}, {"MailSettings", 390},    {"DataSource", 6020},
 };
 
 }  // namespace
 
 std::span<const HelpTopic> HelpTopics() {
     return kTopics;
+}
+
+int HelpContextOfWindow(const QString& windowName) {
+    for (const WindowTopic& topic : kWindowTopics)
+        if (windowName == QLatin1String(topic.window))
+            return topic.context;
+    return 0;
 }
 
 QString HelpPageName(int context) {

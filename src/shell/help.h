@@ -20,10 +20,14 @@ struct HelpTopic {
 };
 
 constexpr int kHelpContents = 20;
+constexpr int kHelpGettingStarted = 10;
 constexpr int kHelpConnection = 6020;
 
 // Every help context the program uses, with its page.
 std::span<const HelpTopic> HelpTopics();
+// The help context of a named dialog window ("DateRange", "Preferences", ...), 0 for a window
+// without a page of its own.
+int HelpContextOfWindow(const QString& windowName);
 // The page of a context; the contents page for a context the guide does not know.
 QString HelpPageName(int context);
 // The help folder of the program: the application folder followed by "/help".

@@ -33,26 +33,21 @@ QString CutAtFirstDot(const QString& name) {
     return dot < 0 ? name : name.left(dot);
 }
 
-QString WithExtension(const QString& name, const QString& extension) {
-    if (name.endsWith(extension, Qt::CaseInsensitive))
-        return name;
-    return name + extension;
-}
+}  // namespace
 
-QString CreatedNotice(const QString& prefix, const QString& fileName, const QString& folder) {
+QString FileCreatedNotice(const QString& prefix, const QString& fileName, const QString& folder) {
     return prefix + QStringLiteral(" file has been created as follows:") + CrLf + CrLf +
            QStringLiteral("File Name   ") + fileName + CrLf + CrLf +
            QStringLiteral("Folder         ") + folder + CrLf + CrLf;
 }
 
-}  // namespace
-
 bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock& clock,
-                      const QString& kind, const QString& periodTo, const QString& companyName) {
+                      const QString& kind, const QString& periodTo, const QString& companyName,
+                      const QString& proposedName) {
     const QString extension = KindExtension(state, kind);
     QString name = CutAtFirstDot(state.OutputFileName);
     if (!name.isEmpty())
-        name = WithExtension(name, extension);
+        name = WithExtensionKept(name, extension);
 
     const platform::Button answer = ui.message(
         QStringLiteral("Please ensure that the ") + kind +
@@ -75,10 +70,9 @@ bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock
         // Every workbook is written as an xlsx file, so that is what the dialog shows.
         request.filter = QStringLiteral("Excel files (*.XLSX)|*.XLSX") + allFiles;
         request.defaultExtension = QStringLiteral(".XLSX");
-        request.initialFile =
-            state.settings.StatementOutput == QLatin1String("Excel")
-                ? QStringLiteral("Browse and click Save")
-                : MakeXmlFileName(state.settings, clock) + request.defaultExtension;
+        request.initialFile = !proposedName.isEmpty()
+                                  ? proposedName
+                                  : MakeXmlFileName(state.settings, clock) + extension;
     } else if (kind == QLatin1String("CSV")) {
         state.FieldSeparator = QStringLiteral("\t");
         state.OutputIsWorkbook = false;
@@ -108,10 +102,9 @@ bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock
         companyName.left(8).toUpper() == QLatin1String("HARTWELL")) {
         QString date = periodTo;
         date.replace(QLatin1Char('/'), QLatin1Char('-'));
-        fileName =
-            QStringLiteral("Hartwells Butchery FV 100281 WE ") + date + QStringLiteral(".xlsx");
+        fileName = QStringLiteral("Hartwells Butchery FV 100281 WE ") + date + extension;
     }
-    fileName = WithExtension(CutAtFirstDot(fileName), extension);
+    fileName = WithExtensionKept(fileName, extension);
 
     const QString problem = OutputOnInputProblem(state, folder + fileName);
     if (!problem.isEmpty()) {
@@ -125,9 +118,11 @@ bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock
 }
 
 bool ChooseWorkbookFile(ShellState& state, platform::Ui& ui, const platform::Clock& clock,
-                        const QString& periodTo, const QString& companyName) {
+                        const QString& periodTo, const QString& companyName,
+                        const QString& proposedName) {
     state.OutputKind = QStringLiteral("EXCEL");
-    bool chosen = ChooseOutputFile(state, ui, clock, state.OutputKind, periodTo, companyName);
+    bool chosen =
+        ChooseOutputFile(state, ui, clock, state.OutputKind, periodTo, companyName, proposedName);
     if (chosen && FileExists(state.OutputFolder + state.OutputFileName)) {
         chosen = ui.message(
                      QStringLiteral("This file already exists, do you want to replace it?") + CrLf,
@@ -157,7 +152,7 @@ void ShowOutputNotices(ShellState& state, platform::Ui& ui, platform::Progress& 
     if (state.settings.XMPrintToXML != 0 && end.LinesOutput) {
         const QString folder = end.XmlFileName.isEmpty() ? state.OutputFolder : end.XmlFolder;
         const QString name = end.XmlFileName.isEmpty() ? state.OutputFileName : end.XmlFileName;
-        ui.message(CreatedNotice(QStringLiteral("An XML"), name, folder),
+        ui.message(FileCreatedNotice(QStringLiteral("An XML"), name, folder),
                    QStringLiteral("XML File Created"));
     }
 
@@ -175,13 +170,33 @@ void ShowOutputNotices(ShellState& state, platform::Ui& ui, platform::Progress& 
             saved = true;
         }
         if (saved && end.LinesOutput) {
-            ui.message(CreatedNotice(prefix, state.OutputFileName, state.OutputFolder),
+            ui.message(FileCreatedNotice(prefix, state.OutputFileName, state.OutputFolder),
                        QStringLiteral("Excel File Created"));
         }
         // Only a workbook that was saved now is opened: a failed save would show the old file.
         if (workbook && saved && end.LinesOutput)
             ui.openWithAssociatedProgram(state.OutputFolder + state.OutputFileName);
     }
+}
+
+QString ProposedFileName(const QString& what, const QString& group, const QString& month,
+                         const QString& extension) {
+    QStringList parts{what};
+    if (!group.trimmed().isEmpty())
+        parts << group.trimmed();
+    if (!month.isEmpty())
+        parts << month;
+    QString name = parts.join(u' ');
+    for (QChar& c : name)
+        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32)
+            c = u'-';
+    return name + extension;
+}
+
+QString WithExtensionKept(const QString& name, const QString& extension) {
+    if (name.endsWith(extension, Qt::CaseInsensitive))
+        return name;
+    return name + extension;
 }
 
 bool CanWriteToFolder(const QString& folder, int* errorNumber) {

@@ -19,17 +19,33 @@ class Ui;
 // (with the kind's extension) then hold it, and the kind's flags and field separator are set.
 // Cancelling either window gives false and leaves the remembered folder and name as they were.
 // `periodTo` is the run's period end date and `companyName` the company file's name (together
-// they name the workbook of one client).
+// they name the workbook of one client). A workbook's chooser proposes `proposedName` (else a
+// name made from the clock); a name the user types is kept as typed, the kind's extension
+// added only when it does not end in it already.
 bool ChooseOutputFile(ShellState& state, platform::Ui& ui, const platform::Clock& clock,
                       const QString& kind, const QString& periodTo = QString(),
-                      const QString& companyName = QString());
+                      const QString& companyName = QString(),
+                      const QString& proposedName = QString());
 
 // The workbook file of a run: ChooseOutputFile for "EXCEL", then, when the file exists, the
 // question whether to replace it. True turns `XMPrintToFile` on; false leaves no output kind
 // and `XMPrintToFile` off.
 bool ChooseWorkbookFile(ShellState& state, platform::Ui& ui, const platform::Clock& clock,
-                        const QString& periodTo = QString(),
-                        const QString& companyName = QString());
+                        const QString& periodTo = QString(), const QString& companyName = QString(),
+                        const QString& proposedName = QString());
+
+// A proposed file name from its parts: `what` ("Statements"), the group (may be empty) and the
+// period end ("yyyy-MM", may be empty), joined by blanks, with the characters a file name
+// cannot hold replaced by "-", then the extension.
+QString ProposedFileName(const QString& what, const QString& group, const QString& month,
+                         const QString& extension);
+
+// "<prefix> file has been created as follows:" with the file name and its folder, as the
+// end-of-run step tells the user about a file it wrote ("An Excel", "A PDF").
+QString FileCreatedNotice(const QString& prefix, const QString& fileName, const QString& folder);
+
+// The name as typed, with `extension` added unless it ends in it already (in any letter case).
+QString WithExtensionKept(const QString& name, const QString& extension);
 
 // What the end-of-run step asks of the report output engine of the run that ends.
 class RunOutputs {

@@ -37,7 +37,11 @@ DateRangeDialog::DateRangeDialog(PeriodInput input, platform::Ui& ui, const plat
         m_from = DateText(1, 1, 2001, m_input.DateOrder);
     else
         m_from = DateText(1, today.month(), today.year(), m_input.DateOrder);
-    m_to = m_input.InitialTo;
+    // Both fields start filled, so OK alone takes the first of this month to today. The
+    // statement date of a statement-date-only run is typed on purpose.
+    m_to = m_input.InitialTo.isEmpty() && !m_input.StatementDateOnly
+               ? DateText(today.day(), today.month(), today.year(), m_input.DateOrder)
+               : m_input.InitialTo;
 }
 
 std::optional<QString> DateRangeDialog::normalised(const QString& text) const {
@@ -87,6 +91,9 @@ void DateRangeDialog::leaveToDate() {
 
 bool DateRangeDialog::ok() {
     m_result = PeriodResult{};
+    // "(Click OK to select today's date)": an emptied to-date is today.
+    if (m_to.trimmed().isEmpty() && !m_input.StatementDateOnly)
+        leaveToDate();
     // Normalising shows the "Problem in Date" message for a field holding other characters
     // than digits and separators.
     const auto checked = [this](QString& date) {

@@ -12,7 +12,8 @@ namespace qm {
 // asked for again in the "Date error" input box; a valid one is shown normalised. An empty
 // to-date becomes today's date, and a to-date of one or two digits is a day of the from-date's
 // month. OK finds the financial year of the to-date; a period that is not valid or ends before
-// it starts keeps the dialog open.
+// it starts keeps the dialog open. The dialog opens with the first of this month and today
+// (the clock's), and OK on an empty to-date takes today.
 class DateRangeDialog final : public platform::DialogModel {
 public:
     DateRangeDialog(PeriodInput input, platform::Ui& ui, const platform::Clock& clock);

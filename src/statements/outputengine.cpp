@@ -25,6 +25,16 @@ double AmountValue(Money amount) {
     return amount.toString(4).toDouble();
 }
 
+// "yyyy-MM" of a date in the company's date order ("dd/mm/yyyy" or "mm/dd/yyyy"); empty when
+// the text is no such date.
+QString PeriodMonth(const QString& date, const QString& dateOrder) {
+    const QStringList parts = date.split(u'/');
+    if (parts.size() != 3 || parts[2].size() != 4)
+        return QString();
+    const QString month = dateOrder == QLatin1String("MDY") ? parts[0] : parts[1];
+    return parts[2] + u'-' + month.rightJustified(2, u'0');
+}
+
 }  // namespace
 
 ExcelRunSettings::ExcelRunSettings(Settings& settings)
@@ -48,8 +58,12 @@ ReportOutput::~ReportOutput() = default;
 bool ReportOutput::PrinterSetUp() {
     DefaultPrinterName = m_devices.printers().defaultPrinterName();
 
-    SelectPrinterDialog dialog(m_devices.printers(), m_ui, m_state.PrinterName,
-                               m_state.PdfFileName);
+    const QString proposedPdf = ProposedFileName(
+        m_state.ReportCode == QLatin1String("INV") ? QStringLiteral("Invoices")
+                                                   : QStringLiteral("Statements"),
+        SelectedGroup, PeriodMonth(PeriodTo, m_state.DateOrder), QStringLiteral(".PDF"));
+    SelectPrinterDialog dialog(m_devices.printers(), m_ui, m_state.PrinterName, m_state.PdfFileName,
+                               proposedPdf);
     const bool accepted = m_ui.showDialog(dialog);
     const PrinterChoice& choice = dialog.result();
     if (!accepted || choice.Cancelled || choice.PrinterName.isEmpty()) {
@@ -272,18 +286,34 @@ void ReportOutput::EndPrinterDocument() {
     if (!m_printer)
         return;
     QString error;
+    const int pages = m_printer->hasOutput() ? m_printer->pageNumber() : 0;
+    const int copies = m_printer->printCount();
+    const QString printer = m_printer->deviceName();
     const bool ok = m_printer->endDocument(&error);
     m_printer->setOrientation(1);
     m_printer->setPrintCount(1);
     if (!ok) {
         m_ui.message(QStringLiteral("An error has occurred - ") + error, QStringLiteral("Error"),
                      platform::Icon::Critical);
-    } else if (!m_pdfFile.isEmpty() && m_printer->hasOutput()) {
+    } else if (!m_pdfFile.isEmpty() && pages > 0) {
+        // Finished: the user hears where the file is and sees it, as for a workbook.
         m_ui.fileWritten(QStringLiteral("PDF"), m_pdfFile);
         RecordDocument(m_state, m_ui, QStringLiteral("PDF"), m_pdfFile,
                        {SelectedGroup, PeriodFrom, PeriodTo});
-    } else if (m_printer->hasOutput()) {
+        QString folder, fileName = m_pdfFile;
+        SplitPath(m_pdfFile, folder, fileName);
+        m_ui.message(FileCreatedNotice(QStringLiteral("A PDF"), fileName, folder),
+                     QStringLiteral("PDF File Created"));
+        m_ui.openWithAssociatedProgram(m_pdfFile);
+    } else if (pages > 0) {
         RecordPrintout(m_state, m_ui, m_state.PrinterName, {SelectedGroup, PeriodFrom, PeriodTo});
+        QString text =
+            QStringLiteral("%1 %2 sent to the printer %3.")
+                .arg(pages)
+                .arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), printer);
+        if (copies > 1)
+            text += QStringLiteral(" %1 copies of each page.").arg(copies);
+        m_ui.message(text, QStringLiteral("Printing Done"), platform::Icon::Information);
     }
     // Nothing here changed the system's current printer, so DefaultPrinterName is current
     // again once this run's printer is let go.

@@ -1,11 +1,17 @@
 #include "statements/selectprinterdialog.h"
 
+#include "shell/outputfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace qm {
 
 SelectPrinterDialog::SelectPrinterDialog(const platform::PrinterCatalog& printers, platform::Ui& ui,
                                          const QString& rememberedPrinter,
-                                         const QString& rememberedPdfFile)
-    : m_ui(ui), m_pdfFile(rememberedPdfFile) {
+                                         const QString& rememberedPdfFile,
+                                         const QString& proposedPdfName)
+    : m_ui(ui), m_pdfFile(rememberedPdfFile), m_proposedPdfName(proposedPdfName) {
     m_entries = printers.printerNames();
     if (m_entries.isEmpty())
         m_ui.message(noPrintersMessage(), QString(), platform::Icon::Critical);
@@ -38,13 +44,19 @@ bool SelectPrinterDialog::ok() {
     request.title = QStringLiteral("Print to PDF file");
     request.filter = QStringLiteral("PDF files (*.PDF)|*.PDF|All files (*.*)|*.*");
     request.initialFile = m_pdfFile;
+    if (!m_proposedPdfName.isEmpty()) {
+        request.initialFile = m_pdfFile.isEmpty()
+                                  ? m_proposedPdfName
+                                  : QFileInfo(m_pdfFile).dir().filePath(m_proposedPdfName);
+    }
     request.defaultExtension = QStringLiteral(".PDF");
     request.confirmOverwrite = true;
-    const std::optional<QString> path = m_ui.chooseSaveFile(request);
-    if (!path || path->isEmpty())
+    const std::optional<QString> chosen = m_ui.chooseSaveFile(request);
+    if (!chosen || chosen->isEmpty())
         return false;
-    m_pdfFile = *path;
-    accept(printer, *path);
+    const QString path = WithExtensionKept(*chosen, request.defaultExtension);
+    m_pdfFile = path;
+    accept(printer, path);
     return true;
 }
 
@@ -64,7 +76,7 @@ platform::DialogOutcome SelectPrinterDialog::applyAnswer(const QString& answer, 
         // A printer, or the PDF entry itself (its file is then asked for).
         select(index);
     } else if (text.startsWith(QLatin1String("PDF "))) {
-        const QString path = text.mid(4).trimmed();
+        const QString path = text.mid(4).trimmed();  // a chooser's answer: the path as given
         select(m_entries.size() - 1);
         m_pdfFile = path;
         accept(platform::PdfFilePrinterName(), path);

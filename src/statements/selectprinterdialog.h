@@ -23,9 +23,11 @@ class SelectPrinterDialog final : public platform::DialogModel {
 public:
     // Opening the dialog: lists the printers and shows the message when there are none.
     // `rememberedPrinter` is the printer chosen earlier in this program run (may be empty);
-    // `rememberedPdfFile` the PDF file chosen earlier, offered again when PDF is chosen.
+    // `rememberedPdfFile` the PDF file chosen earlier; `proposedPdfName` the name the PDF
+    // chooser proposes (in the remembered file's folder), else the remembered file is offered.
     SelectPrinterDialog(const platform::PrinterCatalog& printers, platform::Ui& ui,
-                        const QString& rememberedPrinter, const QString& rememberedPdfFile = {});
+                        const QString& rememberedPrinter, const QString& rememberedPdfFile = {},
+                        const QString& proposedPdfName = {});
 
     QString windowName() const override { return QStringLiteral("SelectPrinter"); }
     QString title() const override { return QStringLiteral("Printer Selection"); }
@@ -39,8 +41,9 @@ public:
     int selectedIndex() const { return m_selected; }
     void select(int index);
 
-    // "&OK": takes the selected entry. For the PDF entry the file is asked for first; when
-    // that chooser is cancelled the dialog stays open (false).
+    // "&OK": takes the selected entry. For the PDF entry the file is asked for first (the name
+    // as typed, ".PDF" added when it does not end in ".pdf"); when that chooser is cancelled
+    // the dialog stays open (false).
     bool ok();
     const PrinterChoice& result() const { return m_result; }
 
@@ -56,6 +59,7 @@ private:
     platform::Ui& m_ui;
     QStringList m_entries;
     QString m_pdfFile;
+    QString m_proposedPdfName;
     int m_selected = -1;
     PrinterChoice m_result;
 };

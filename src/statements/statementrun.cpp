@@ -119,8 +119,9 @@ void StatementRun::Run(const QString& reportCode) {
         [this] { return ChooseCustomers(); },
         [this] { return Output(); },
     };
+    m_progress.clearCancel();
     for (const auto& step : steps) {
-        if (Guarded(step) == Step::End || m_ui.stopRequested())
+        if (Guarded(step) == Step::End || m_ui.stopRequested() || m_progress.cancelRequested())
             break;
     }
 
@@ -494,7 +495,9 @@ StatementRun::Step StatementRun::Output() {
 
 bool StatementRun::StartWorkbook() {
     if (!ChooseWorkbookFile(m_state, m_ui, m_clock, m_heading.PeriodTo,
-                            m_state.company.CompanyName))
+                            m_state.company.CompanyName,
+                            ProposedFileName(QStringLiteral("Statements"), m_loop.SelectedGroup,
+                                             m_periodToSql.left(7), QStringLiteral(".XLSX"))))
         return false;
     if (!m_output->StartExcel(QStringLiteral("P")))
         return false;

@@ -44,7 +44,8 @@ const QString NoHelp = QStringLiteral(
 }  // namespace
 
 TEST(HelpTopics, EveryContextOfTheProgramHasItsOwnPageInTheGuide) {
-    const QList<int> expected{20, 100, 120, 200, 210, 220, 230, 240, 6020};
+    const QList<int> expected{20,  10,  100, 120, 200, 210, 220, 230, 240, 300,
+                              310, 320, 330, 340, 350, 360, 370, 380, 390, 6020};
     QList<int> contexts;
     QSet<QString> pages;
     for (const HelpTopic& topic : HelpTopics()) {
@@ -220,6 +221,7 @@ TEST_F(MainCommandsHelp, ContentsAndF1WhileIdleOpenTheContents) {
 }
 
 TEST_F(MainCommandsHelp, F1DuringARunOpensTheRunsPageAndIdleAgainAfterwards) {
+    state.Connected = true;  // the runs start only on a connected company file
     commands.setStatementRun([this](AppState&) { commands.contextHelp(); });
     commands.setInvoiceRun([this](AppState&) { commands.contextHelp(); });
     commands.statements();

@@ -158,9 +158,8 @@ TEST_F(CompanyCommand, ConnectionFailureIsShownAndFails) {
     const CommandRun r = run({QStringLiteral("company")}, QStringLiteral("Message: OK\n"));
     EXPECT_EQ(r.status, 1) << r.transcript.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(r.transcript.contains(QStringLiteral(
-        "Sorry, error connecting to MYOB database.\\r\\n\\r\\nPlease check the server and your "
-        "connection and try again.\\r\\n\\r\\nThe error is - ")))
+    EXPECT_TRUE(r.transcript.contains(
+        QStringLiteral("Sorry, error connecting to MYOB database.\\r\\n\\r\\nThe company file ")))
         << r.transcript.toStdString();
     EXPECT_TRUE(r.transcript.contains(QStringLiteral("\"icon\":\"critical\"")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.db"))));

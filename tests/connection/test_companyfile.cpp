@@ -245,7 +245,9 @@ TEST(OpenCompanyFile, FailureShowsTheCriticalMessageWithoutThePassword) {
     EXPECT_EQ(messages[0].icon, platform::Icon::Critical);
     EXPECT_EQ(messages[0].text,
               QStringLiteral("Sorry, error connecting to MYOB database.\r\n\r\n"
-                             "Please check the server and your connection and try again.\r\n\r\n"
+                             "The company file C:\\MYOB\\Clearwater.myo cannot be found.\r\n\r\n"
+                             "Please check the company file, the user ID and the password in "
+                             "Setup / MYOB Connection and try again.\r\n\r\n"
                              "The error is - [MYOB]Cannot open file (PWD=****; )"));
     EXPECT_FALSE(messages[0].text.contains(QStringLiteral("Tr0ub4dor")));
     EXPECT_FALSE(rig.file->lastConnectionTarget().contains(QStringLiteral("Tr0ub4dor")));

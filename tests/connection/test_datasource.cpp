@@ -137,10 +137,13 @@ TEST(DataSourceDialog, TestConnectionReportsTheResult) {
     rig.odbc->connectFailure =
         FakeOdbc::failureOf(QStringLiteral("08001"), QStringLiteral("no file"));
     dialog.testConnection();
+    // One message: the outcome and the driver's reason, naming the file as typed.
     const auto messages = rig.ui.messages();
-    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].icon, platform::Icon::Critical);
-    EXPECT_EQ(messages[2].text, QStringLiteral("Connection not made"));
+    EXPECT_EQ(messages[1].title, QStringLiteral("Connection not made"));
+    EXPECT_TRUE(messages[1].text.contains(rig.state.connection.DataFile));
+    EXPECT_TRUE(messages[1].text.endsWith(QStringLiteral("The error is - no file")));
     EXPECT_TRUE(dialog.companyNameLabel().isEmpty());
     EXPECT_FALSE(rig.state.Connected);
 }

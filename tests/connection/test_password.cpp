@@ -135,6 +135,11 @@ TEST(Password, UnreachableStoreWithNothingToKeepSaysNothing) {
     EXPECT_EQ(store.calls, 1);
     EXPECT_TRUE(state.connection.Password.isEmpty());
     EXPECT_TRUE(ui.shown.empty());
+    // Exit without a password ever typed: nothing to keep, so no question about the store.
+    keeper.SavePassword();
+    keeper.SavePassword();
+    EXPECT_EQ(store.calls, 1);
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST(Password, UnreachableStoreKeepsItForThisRunAndTellsOnce) {

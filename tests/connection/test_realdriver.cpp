@@ -176,10 +176,15 @@ TEST_F(RealDriver, MissingFileGivesTheConnectionFailure) {
     const auto messages = ui.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, platform::Icon::Critical);
+    // The file as the user typed it, never the driver's encoded form of it.
     EXPECT_TRUE(messages[0].text.startsWith(
-        QStringLiteral("Sorry, error connecting to MYOB database.\r\n\r\nPlease check the server "
-                       "and your connection and try again.\r\n\r\nThe error is - ")));
+        QStringLiteral("Sorry, error connecting to MYOB database.\r\n\r\nThe company file ") +
+        state.connection.DataFile + QStringLiteral(" cannot be found.\r\n\r\n")))
+        << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("The error is - ")));
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("unable to open database")));
+    EXPECT_FALSE(messages[0].text.contains(QStringLiteral("mode=ro")));
+    EXPECT_FALSE(messages[0].text.contains(QStringLiteral("check the server")));
     EXPECT_FALSE(QFile::exists(state.connection.DataFile));
     // No query reaches an empty database instead.
     EXPECT_EQ(file->RunQuery(QStringLiteral("SELECT 1 ;")), nullptr);

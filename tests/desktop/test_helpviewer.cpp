@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace qm;
 using namespace qm::testing;
@@ -68,21 +70,34 @@ TEST(DesktopHelpViewer, AMissingPageOrABrowserThatFailsIsDescribed) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(MainWindowHelp, ContentsMenuAndF1OpenTheGuide) {
+namespace {
+
+// The main window over an installed guide, its help viewer recording what it opens.
+struct MainWindowHelp : ::testing::Test {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     AppState state;
-    state.AppFolder = dir.path();
-    ASSERT_TRUE(QDir().mkpath(HelpFolder(state)));
-    ASSERT_TRUE(WritePage(HelpPagePath(HelpFolder(state), 20)));
-    state.settings.StatementFormat = 1;
     FakeUi ui;
-    CompanyFile file(state, ui);
-    MainCommands commands(state, file, ui, nullptr);
+    CompanyFile file{state, ui};
+    MainCommands commands{state, file, ui, nullptr};
     FakeHelpViewer viewer;
-    commands.setHelpViewer(&viewer);
-    desktop::MainWindow window(commands);
-    window.showAndLoad();
+    std::unique_ptr<desktop::MainWindow> windowPointer;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        state.AppFolder = dir.path();
+        ASSERT_TRUE(QDir().mkpath(HelpFolder(state)));
+        ASSERT_TRUE(WritePage(HelpPagePath(HelpFolder(state), 20)));
+        state.settings.StatementFormat = 1;
+        commands.setHelpViewer(&viewer);
+        windowPointer = std::make_unique<desktop::MainWindow>(commands);
+        windowPointer->showAndLoad();
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowHelp, ContentsMenuAndF1OpenTheGuide) {
+    desktop::MainWindow& window = *windowPointer;
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
@@ -91,5 +106,30 @@ TEST(MainWindowHelp, ContentsMenuAndF1OpenTheGuide) {
     contents->trigger();
     QTest::keyClick(&window, Qt::Key_F1);
     EXPECT_EQ(viewer.shown, (std::vector<int>{20, 20}));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(MainWindowHelp, F1InADialogOpensThatDialogsPage) {
+    desktop::MainWindow& window = *windowPointer;
+
+    // A run's dialog in front of the main window, as the runs open them (modal).
+    struct Case {
+        const char* window;
+        int context;
+    };
+    for (const Case c :
+         {Case{"DateRange", 300}, Case{"SelectPrinter", 330}, Case{"Preferences", 350},
+          Case{"DataSource", kHelpConnection}, Case{"SomeMessageBox", kHelpIdle}}) {
+        viewer.shown.clear();
+        QDialog dialog(&window);
+        dialog.setObjectName(QString::fromLatin1(c.window));
+        dialog.setModal(true);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        EXPECT_EQ(viewer.shown, (std::vector<int>{c.context})) << c.window;
+        dialog.close();
+    }
     EXPECT_TRUE(ui.shown.empty());
 }

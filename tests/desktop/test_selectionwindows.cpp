@@ -335,7 +335,8 @@ TEST(ProgressWindow, ShowsCaptionAndCountCentredAndIsReused) {
     auto* bar = Find<QProgressBar>(progress, "PBar");
     EXPECT_EQ(bar->maximum(), 250);
     EXPECT_EQ(bar->value(), 120);
-    EXPECT_EQ(bar->text(), QStringLiteral("120 of 250"));
+    // The count is written under the bar, not on it, so no style can hide it.
+    EXPECT_EQ(Find<QLabel>(progress, "LblCount")->text(), QStringLiteral("120 of 250"));
     testing::SaveScreenshot(progress, QStringLiteral("Progress"));
 
     progress.QWidget::close();  // the user cannot close it

@@ -88,7 +88,7 @@ TEST_F(InvoicesEndToEnd, DocumentAndSummaryWorkbook) {
     ASSERT_GT(invoices, 1);
 
     // The summary listing: one row per invoice, the grand totals their sums.
-    const QString saved = dir.filePath(QStringLiteral("kauri-listing.XLSX"));
+    const QString saved = workbook;  // kept as typed
     ASSERT_TRUE(QFile::exists(saved)) << r.transcript.toStdString();
     const QString script = QStringLiteral(R"(
 import json, sys, openpyxl
@@ -153,7 +153,8 @@ TEST_F(InvoicesEndToEnd, DetailListingPrintedIntoAPdfFile) {
     const QString before = choices + QStringLiteral(
                                          "Filter3: Print to Printer\n"
                                          "FilterReport: Detail; Printer\n");
-    const QString printer = QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n';
+    const QString printer = QStringLiteral("SelectPrinter: PDF ") + pdf +
+                            QStringLiteral("\nMessage \"PDF File Created\": OK\n");
     const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
     Result r = command(run, before + printer);
     if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
@@ -188,7 +189,9 @@ TEST_F(InvoicesEndToEnd, PrintedListingHasTheTotalsOfEveryInvoiceOfTheDocument) 
                            dir.filePath(QStringLiteral("proposed.XML")) +
                            QStringLiteral("\nFilterReport: Detail; Printer\n");
     const QString after = QStringLiteral("SelectPrinter: PDF ") + pdf +
-                          QStringLiteral("\nMessage \"XML File Created\": OK\n");
+                          QStringLiteral(
+                              "\nMessage \"PDF File Created\": OK\n"
+                              "Message \"XML File Created\": OK\n");
     const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
     Result r = command(run, before + after);
     if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
@@ -246,6 +249,7 @@ TEST_F(InvoicesEndToEnd, ConfirmedDocumentIsEmailedToTheHeadOffice) {
     const QString after = QStringLiteral("SelectPrinter: PDF ") + pdf +
                           QStringLiteral(
                               "\nMessage \"Email XML file\": Yes\n"
+                              "Message \"PDF File Created\": OK\n"
                               "Message \"XML File Created\": OK\n");
     const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
     Result r = command(run, before + after);

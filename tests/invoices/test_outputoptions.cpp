@@ -158,7 +158,7 @@ TEST_F(OutputOptionsTest, Filter3XmlChoiceProposesTheGeneratedNameAndKeepsTheWor
 }
 
 TEST_F(OutputOptionsTest, Filter3AsksBeforeReplacingAnExistingXmlFile) {
-    Touch(QStringLiteral("Old.XML"));
+    Touch(QStringLiteral("Old.xml"));
     for (Button answer : {Button::No, Button::Yes}) {
         state = DataState{};
         ui = FakeUi{};
@@ -269,7 +269,7 @@ TEST_F(OutputOptionsTest, FilterReportAfterFilter3ChoseTheWorkbookDoesNotAskAgai
     EXPECT_EQ(report.applyAnswer(QStringLiteral("OK"), nullptr), DialogOutcome::Accepted);
     EXPECT_EQ(ui.shown.size(), shownBefore);
     EXPECT_TRUE(report.ExcelOutput);
-    EXPECT_EQ(state.OutputFileName, QStringLiteral("Listing.XLSX"));
+    EXPECT_EQ(state.OutputFileName, QStringLiteral("Listing.xlsx"));
 }
 
 TEST_F(OutputOptionsTest, FilterReportCancelAndRefusedAnswersStoreNothing) {

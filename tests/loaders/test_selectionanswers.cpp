@@ -103,7 +103,7 @@ TEST_F(SelectionAnswers, OutputOptionsTakeTheirFileChoicesFromTheNextLines) {
     EXPECT_EQ(state.settings.XMPrintToPrinter, 0);
     EXPECT_EQ(state.settings.ReportFormat, QStringLiteral("D"));
     EXPECT_TRUE(report.ExcelOutput);
-    EXPECT_EQ(state.OutputFileName, QStringLiteral("Listing.XLSX"));
+    EXPECT_EQ(state.OutputFileName, QStringLiteral("Listing.xlsx"));  // as typed
     EXPECT_EQ(state.XmlFolder, dir.path() + QLatin1Char('/'));
     EXPECT_TRUE(ui->remainingAnswers().empty());
 }

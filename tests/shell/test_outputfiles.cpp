@@ -55,15 +55,18 @@ TEST(ChooseOutputFile, GivesTheChosenNameTheKindsExtension) {
         QString stored;
     };
     for (const Case& c : {
-             Case{"CSV", "Printer", "listing.XLSX", "listing.csv"},
-             Case{"CSV", "Printer", "listing.CSV", "listing.csv"},
-             Case{"XML", "Printer", "inv.xml", "inv.XML"},
+             // The name is kept as typed; the extension is added only when it is missing.
+             Case{"CSV", "Printer", "listing.XLSX", "listing.XLSX.csv"},
+             Case{"CSV", "Printer", "listing.CSV", "listing.CSV"},
+             Case{"XML", "Printer", "inv.xml", "inv.xml"},
              Case{"XML", "Printer", "inv", "inv.XML"},
-             Case{"EXCEL", "Printer", "Book.xls", "Book.XLSX"},
-             Case{"EXCEL", "Printer", "a.b.c", "a.XLSX"},
-             Case{"EXCEL", "Printer", "Book.xlsx", "Book.XLSX"},
+             Case{"EXCEL", "Printer", "Book.xls", "Book.xls.XLSX"},
+             Case{"EXCEL", "Printer", "a.b.c", "a.b.c.XLSX"},
+             Case{"EXCEL", "Printer", "Book.xlsx", "Book.xlsx"},
+             Case{"EXCEL", "Excel", "Statements Pak West 2026-11.xlsx",
+                  "Statements Pak West 2026-11.xlsx"},
              // While statements go to Excel every kind is given the workbook's extension.
-             Case{"CSV", "Excel", "listing.csv", "listing.XLSX"},
+             Case{"CSV", "Excel", "listing.csv", "listing.csv.XLSX"},
          }) {
         QTemporaryDir dir;
         qm::ShellState state;
@@ -120,9 +123,8 @@ TEST(ChooseOutputFile, WorkbookDialogOffersXlsxFilesAndAProposedName) {
             EXPECT_EQ(file.filter,
                       QStringLiteral("Excel files (*.XLSX)|*.XLSX|All files (*.*)|*.*"));
             EXPECT_EQ(file.defaultExtension, QStringLiteral(".XLSX"));
-            EXPECT_EQ(file.initialFile, statementOutput == QLatin1String("Excel")
-                                            ? QStringLiteral("Browse and click Save")
-                                            : QStringLiteral("INV_LIVE_20250305T090407.XLSX"));
+            // Never a sentence for a name: the run's proposal, else one from the clock.
+            EXPECT_EQ(file.initialFile, QStringLiteral("INV_LIVE_20250305T090407.XLSX"));
             // A folder that cannot be written to is not offered.
             EXPECT_TRUE(file.initialFolder.isEmpty());
             EXPECT_TRUE(state.OutputIsWorkbook);
@@ -130,6 +132,24 @@ TEST(ChooseOutputFile, WorkbookDialogOffersXlsxFilesAndAProposedName) {
             EXPECT_EQ(state.OutputFolder, QStringLiteral("/no/such/folder/"));
         }
     }
+}
+
+TEST(ChooseOutputFile, TheWorkbookChooserProposesTheRunsName) {
+    qm::ShellState state;
+    state.settings.StatementOutput = QStringLiteral("Excel");
+    qm::testing::FakeUi ui;
+    EXPECT_FALSE(qm::ChooseOutputFile(
+        state, ui, Clock, QStringLiteral("EXCEL"), QString(), QString(),
+        qm::ProposedFileName(QStringLiteral("Statements"), QStringLiteral("PAK WEST"),
+                             QStringLiteral("2026-11"), QStringLiteral(".XLSX"))));
+    EXPECT_EQ(ui.shown.at(1).file.initialFile, QStringLiteral("Statements PAK WEST 2026-11.XLSX"));
+    // Characters a file name cannot hold become "-"; missing parts are left out.
+    EXPECT_EQ(qm::ProposedFileName(QStringLiteral("Statements"), QStringLiteral("A/B: \"C\""),
+                                   QStringLiteral("2026-01"), QStringLiteral(".PDF")),
+              QStringLiteral("Statements A-B- -C- 2026-01.PDF"));
+    EXPECT_EQ(qm::ProposedFileName(QStringLiteral("Invoices"), QStringLiteral(" "), QString(),
+                                   QStringLiteral(".PDF")),
+              QStringLiteral("Invoices.PDF"));
 }
 
 TEST(ChooseOutputFile, CancelLeavesTheRememberedFile) {
@@ -170,7 +190,7 @@ TEST(ChooseWorkbookFile, AsksBeforeReplacingAnExistingFile) {
                           Case{true, Button::No, false}}) {
         QTemporaryDir dir;
         if (c.exists)
-            WriteFile(dir.filePath(QStringLiteral("Book.XLSX")), "old");
+            WriteFile(dir.filePath(QStringLiteral("Book.xlsx")), "old");
         qm::ShellState state;
         qm::testing::FakeUi ui;
         ui.files.push_back(dir.filePath(QStringLiteral("Book.xlsx")));

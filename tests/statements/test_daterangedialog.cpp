@@ -145,12 +145,21 @@ TEST(DateRangeDialog, OpensOnTheFirstOfThisMonthAndOkTakesToday) {
     const auto clock = TestClock();
     DateRangeDialog dialog(Input(4, 2027), ui, clock);
     EXPECT_EQ(dialog.fromDate(), QStringLiteral("01/12/2026"));
-    EXPECT_EQ(dialog.toDate(), QString());
-    dialog.leaveToDate();
+    EXPECT_EQ(dialog.toDate(), QStringLiteral("13/12/2026"));
+    // OK on an emptied to-date takes today, without leaving the field first.
+    dialog.setToDate(QString());
     ASSERT_TRUE(dialog.ok());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(dialog.toDate(), QStringLiteral("13/12/2026"));
     EXPECT_EQ(dialog.result().PeriodFrom, QStringLiteral("01/12/2026"));
     EXPECT_EQ(dialog.result().PeriodTo, QStringLiteral("13/12/2026"));
     EXPECT_EQ(dialog.result().FinancialYearEnd, QStringLiteral("31/03/2027"));
+    // Answered "OK" in a scripted run: the same.
+    DateRangeDialog scripted(Input(4, 2027), ui, clock);
+    EXPECT_EQ(scripted.applyAnswer(QStringLiteral("OK"), nullptr),
+              platform::DialogOutcome::Accepted);
+    EXPECT_EQ(scripted.result().PeriodFrom, QStringLiteral("01/12/2026"));
+    EXPECT_EQ(scripted.result().PeriodTo, QStringLiteral("13/12/2026"));
 }
 
 TEST(DateRangeDialog, ValidDatesAreShownNormalised) {

@@ -277,6 +277,34 @@ TEST_F(OutputEngineTest, EndingThePrinterDocumentResetsItAndReportsThePdf) {
     EXPECT_EQ(canvas().orientation(), 1);
     EXPECT_EQ(canvas().printCount(), 1);
     EXPECT_EQ(ui.written, QStringList{QStringLiteral("PDF /tmp/out/s.pdf")});
+    // The run ends visibly: where the file is, then the file opened for the user.
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, QStringLiteral("PDF File Created"));
+    EXPECT_EQ(ui.messages()[0].text,
+              QStringLiteral("A PDF file has been created as follows:\r\n\r\nFile Name   s.pdf"
+                             "\r\n\r\nFolder         /tmp/out/\r\n\r\n"));
+    EXPECT_EQ(ui.opened, QStringList{QStringLiteral("/tmp/out/s.pdf")});
+}
+
+TEST_F(OutputEngineTest, APrintedRunEndsNamingThePrinterAndThePagesSent) {
+    answerPrinter(QStringLiteral("Office Laser"));
+    ASSERT_TRUE(output.PrinterSetUp());
+    output.printer()->print(QStringLiteral("x"));
+    output.printer()->newPage();
+    output.printer()->print(QStringLiteral("y"));
+    output.printer()->setPrintCount(2);
+    output.EndPrinterDocument();
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              QStringLiteral("2 pages sent to the printer Office Laser. 2 copies of each page."));
+    EXPECT_TRUE(ui.written.isEmpty());
+    EXPECT_TRUE(ui.opened.isEmpty());
+
+    // Nothing printed: nothing to announce.
+    answerPrinter(QStringLiteral("Office Laser"));
+    ASSERT_TRUE(output.PrinterSetUp());
+    output.EndPrinterDocument();
+    EXPECT_EQ(ui.messages().size(), 1u);
 }
 
 TEST_F(OutputEngineTest, HeaderGoesToTheTextFileWhenNeitherPrinterNorWorksheet) {

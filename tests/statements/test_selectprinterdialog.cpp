@@ -76,6 +76,31 @@ TEST_F(SelectPrinterDialogTest, CancelLeavesNoPrinter) {
     EXPECT_EQ(dialog.result().PrintCount, 0);
 }
 
+TEST_F(SelectPrinterDialogTest, ThePdfChooserProposesANameAndKeepsTheTypedOne) {
+    struct Case {
+        const char* remembered;
+        const char* proposedInitial;
+        const char* typed;
+        const char* file;
+    };
+    for (const Case c : {
+             Case{"", "Statements PAK WEST 2026-11.PDF", "/home/clerk/Pak West.pdf",
+                  "/home/clerk/Pak West.pdf"},
+             Case{"/srv/out/last.PDF", "/srv/out/Statements PAK WEST 2026-11.PDF",
+                  "/srv/out/November", "/srv/out/November.PDF"},
+             Case{"", "Statements PAK WEST 2026-11.PDF", "/tmp/a.Pdf", "/tmp/a.Pdf"},
+         }) {
+        ui.shown.clear();
+        SelectPrinterDialog dialog(printers, ui, QString(), QString::fromLatin1(c.remembered),
+                                   QStringLiteral("Statements PAK WEST 2026-11.PDF"));
+        dialog.select(3);
+        ui.files.push_back(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(dialog.ok());
+        EXPECT_EQ(ui.shown.at(0).file.initialFile, QString::fromLatin1(c.proposedInitial));
+        EXPECT_EQ(dialog.result().PdfFile, QString::fromLatin1(c.file)) << c.typed;
+    }
+}
+
 TEST_F(SelectPrinterDialogTest, ThePdfEntryAsksForTheFile) {
     SelectPrinterDialog dialog(printers, ui, QString(), QStringLiteral("/tmp/last.pdf"));
     dialog.select(3);

@@ -39,6 +39,28 @@ struct ShownMessage {
 
 // A group "Fresh" (head office, two shops, a merchant card) and a group "Metro" without a
 // head office, sales of March 2026 and one of February (brought forward).
+// A progress window whose Cancel the user presses as soon as it is shown, when asked to.
+class CancellingProgress final : public platform::Progress {
+public:
+    void show() override {
+        shown = true;
+        if (cancelOnShow)
+            cancelled = true;
+    }
+    void close() override { shown = false; }
+    bool isShown() const override { return shown; }
+    void setCaption(const QString&) override {}
+    void setMaximum(int) override {}
+    void setValue(int) override {}
+    void processEvents() override {}
+    bool cancelRequested() const override { return cancelled; }
+    void clearCancel() override { cancelled = false; }
+
+    bool cancelOnShow = false;
+    bool shown = false;
+    bool cancelled = false;
+};
+
 class StatementRunTest : public ::testing::Test {
 protected:
     StatementRunTest() {
@@ -206,7 +228,7 @@ protected:
     DataState state;
     qm::testing::FakeQueryRunner runner;
     platform::FixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(10, 0))};
-    platform::SilentProgress progress;
+    CancellingProgress progress;
     qm::testing::FakePrinterCatalog printers;
     platform::RecordingDevices devices{printers};
     QBuffer transcriptBuffer;
@@ -230,6 +252,27 @@ const QString kSetUp =
     QStringLiteral("Please set up the Group details in Setup / Preferences/ Groups");
 
 }  // namespace
+
+TEST_F(StatementRunTest, TheProgressWindowsCancelEndsTheRunAfterTheLoadGoingOn) {
+    // A Cancel left over from an earlier run does not stop this one.
+    progress.cancelled = true;
+    run(kPeriod + QStringLiteral("Filter2: Fresh\nFilterTickBoxes: All\n"
+                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"
+                                 "Message \"PDF File Created\": OK\n"));
+    EXPECT_TRUE(entries);
+
+    // Pressed while the cards are read: they are read whole, then the run ends, asking nothing
+    // more and writing nothing.
+    progress.cancelOnShow = true;
+    state.tables.CardsLoaded = false;
+    devices.canvases.clear();
+    run(kPeriod);
+    EXPECT_EQ(exitStatus, 0) << problem.toStdString();
+    EXPECT_FALSE(windows().contains(QStringLiteral("Filter2")));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(devices.canvases.empty());
+    EXPECT_FALSE(entries);
+}
 
 TEST_F(StatementRunTest, ConfigurationMessagesEndTheRun) {
     struct Case {
@@ -317,7 +360,8 @@ TEST_F(StatementRunTest, SomeCustomersNotTickedAsksWhetherToGoOn) {
 
     // Yes goes on to the printer with the ticked customer only.
     run(kPeriod + QStringLiteral("Filter2: Fresh\nFilterTickBoxes: Fresh Alpha\nMessage: Yes\n"
-                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"));
+                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"
+                                 "Message \"PDF File Created\": OK\n"));
     EXPECT_EQ(exitStatus, 0) << problem.toStdString();
     EXPECT_TRUE(entries);
     ASSERT_FALSE(devices.canvases.empty());
@@ -394,7 +438,7 @@ TEST_F(StatementRunTest, ExcelRunWritesTheWorksheetAndTellsTheUser) {
     ASSERT_EQ(devices.workbooks.size(), 1u);
     const auto& book = *devices.workbooks[0];
     ASSERT_EQ(book.savedPaths.size(), 1u);
-    EXPECT_EQ(book.savedPaths[0], dir.path() + QStringLiteral("/fresh.XLSX"));
+    EXPECT_EQ(book.savedPaths[0], dir.path() + QStringLiteral("/fresh.xlsx"));  // as typed
     QStringList numbers;
     for (const auto& [at, cell] : book.cells())
         if (at.second == 2 && cell.text.startsWith(QLatin1String("0000")))
@@ -408,7 +452,8 @@ TEST_F(StatementRunTest, PrintedStatementWithGroupBalanceBroughtForwardAndDiscou
     state.settings.PrintCardName = false;
     state.settings.PrintBalForward = true;
     run(kPeriod + QStringLiteral("Filter2: Fresh\nFilterTickBoxes: All\n"
-                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"));
+                                 "SelectPrinter: PDF /tmp/never-written.pdf\n"
+                                 "Message \"PDF File Created\": OK\n"));
     ASSERT_EQ(exitStatus, 0) << problem.toStdString();
     EXPECT_DOUBLE_EQ(discount, 0.025);
     ASSERT_FALSE(devices.canvases.empty());

@@ -34,14 +34,14 @@ protected:
         return r;
     }
 
-    // A statement run into the workbook `name` (saved with the program's ".XLSX"); its path
+    // A statement run into the workbook `name` (saved under the name as typed, ".xlsx"); its path
     // in *saved.
     Result runToWorkbook(const QString& before, const QString& name, QString* saved) {
         const Result r = command({QStringLiteral("run"), QStringLiteral("statements")},
                                  before + QStringLiteral("Message \"Output File\": OK\nSave: ") +
                                      dir.filePath(name + QStringLiteral(".xlsx")) +
                                      QStringLiteral("\nMessage \"Excel File Created\": OK\n"));
-        *saved = dir.filePath(name + QStringLiteral(".XLSX"));
+        *saved = dir.filePath(name + QStringLiteral(".xlsx"));  // as typed
         return r;
     }
 
@@ -63,11 +63,23 @@ protected:
 
 TEST_F(StatementsEndToEnd, PrintedStatementInAPdfFile) {
     const QString pdf = dir.filePath(QStringLiteral("kauri.pdf"));
-    const Result r =
-        runStatements(choices, QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n', QString());
+    const Result r = runStatements(choices, QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n',
+                                   QStringLiteral("Message \"PDF File Created\": OK\n"));
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
     ASSERT_TRUE(QFile::exists(pdf)) << r.transcript.toStdString();
     EXPECT_TRUE(r.transcript.contains(QLatin1String("\"event\":\"file\",\"kind\":\"PDF\"")));
+    // The run ends visibly: the file is named, then opened in the desktop's viewer.
+    const QStringList events = r.transcript.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(events.size(), 2);
+    const QJsonObject created =
+        QJsonDocument::fromJson(events[events.size() - 2].toUtf8()).object();
+    EXPECT_EQ(created.value(QStringLiteral("title")).toString(),
+              QStringLiteral("PDF File Created"));
+    EXPECT_TRUE(
+        created.value(QStringLiteral("text")).toString().contains(QStringLiteral("kauri.pdf")));
+    const QJsonObject opened = QJsonDocument::fromJson(events.last().toUtf8()).object();
+    EXPECT_EQ(opened.value(QStringLiteral("event")).toString(), QStringLiteral("open"));
+    EXPECT_EQ(opened.value(QStringLiteral("path")).toString(), pdf);
 
     const QString text =
         program(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -94,7 +106,13 @@ TEST_F(StatementsEndToEnd, StatementWorkbook) {
     QString saved;
     const Result r = runToWorkbook(choices, QStringLiteral("kauri"), &saved);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
+    // The chooser proposes the group and the month; the name typed is kept as typed.
+    EXPECT_TRUE(r.transcript.contains(
+        QStringLiteral("\"initial\":\"Statements Kauri Fresh Markets 2026-03.XLSX\"")))
+        << r.transcript.toStdString();
+    EXPECT_FALSE(r.transcript.contains(QStringLiteral("Browse and click Save")));
     ASSERT_TRUE(QFile::exists(saved)) << r.transcript.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("kauri.XLSX"))));
 
     const QString script = QStringLiteral(R"(
 import json, sys, openpyxl
@@ -288,7 +306,8 @@ TEST_P(FullStatementWorkbook, HasTheWholeStatementAndThePrintedBalance) {
     // The printed statement of the run.
     const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
     const Result printed =
-        runStatements(period, QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n', QString());
+        runStatements(period, QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n',
+                      QStringLiteral("Message \"PDF File Created\": OK\n"));
     ASSERT_EQ(printed.status, 0) << printed.errors.toStdString();
     const QString text =
         program(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -378,3 +397,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FullStatementCase>& info) {
         return QString::fromLatin1(info.param.group).remove(u' ').toStdString();
     });
+
+TEST_F(StatementsEndToEnd, DateRangeOkTakesTheFirstOfTheMonthToTodayOfNow) {
+    setKey(QStringLiteral("DateFromKeys"), QStringLiteral("True"));
+    const QString pdf = dir.filePath(QStringLiteral("kauri-to-date.pdf"));
+    // --now is 20 March 2026 (the fixture's): OK alone takes 01/03/2026 to 20/03/2026.
+    const Result r = runStatements(
+        QStringLiteral("Preferences: OK\nDateRange: OK\nFilter2: Kauri Fresh Markets\n"
+                       "FilterTickBoxes: All\n"),
+        QStringLiteral("SelectPrinter: PDF ") + pdf + u'\n',
+        QStringLiteral("Message \"PDF File Created\": OK\n"));
+    ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
+    const QString text =
+        program(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QLatin1String("01/03/2026 to 20/03/2026"))) << text.toStdString();
+}
