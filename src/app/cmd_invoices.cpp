@@ -89,6 +89,7 @@ int RunInvoices(const CommandLine& line) {
         ui.answerDialog(QStringLiteral("FilterReport"), detail + QStringLiteral("Printer"));
         ui.answerDialog(QStringLiteral("SelectPrinter"), QStringLiteral("PDF ") + listingFile);
         ui.acceptNotice(QStringLiteral("Quillmere"), SelectPrinterDialog::noPrintersMessage());
+        ui.acceptNotice(QStringLiteral("PDF File Created"));
     }
 
     // Nothing is e-mailed unless asked for here, whatever the settings say.

@@ -66,6 +66,7 @@ GroupResult RunGroup(BatchSession& session, const BatchOptions& o, const PeriodA
     if (!o.printer.isEmpty()) {
         state.settings.StatementOutput = QStringLiteral("Printer");
         ui.answerDialog(QStringLiteral("SelectPrinter"), o.printer);
+        ui.acceptNotice(QStringLiteral("Printing Done"));
     } else if (excel) {
         state.settings.StatementOutput = QStringLiteral("Excel");
         target = WorkbookPath(o.xlsx.isEmpty() ? QDir(o.outDir).filePath(fileBase) : o.xlsx);
@@ -82,6 +83,7 @@ GroupResult RunGroup(BatchSession& session, const BatchOptions& o, const PeriodA
                 .absoluteFilePath();
         ui.answerDialog(QStringLiteral("SelectPrinter"), QStringLiteral("PDF ") + target);
         ui.acceptNotice(QStringLiteral("Quillmere"), SelectPrinterDialog::noPrintersMessage());
+        ui.acceptNotice(QStringLiteral("PDF File Created"));
     }
     if (!target.isEmpty() && !MayWrite(session, target, o.replace))
         return result;
