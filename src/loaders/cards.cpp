@@ -103,8 +103,10 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
 
     int rowsRead = 0;
     for (; !rs->eof(); rs->moveNext()) {
-        if (rowsRead == 0)
+        if (rowsRead == 0) {
             bar.setMaximum(rs->rowCount());
+            cards.reserve(rs->rowCount());
+        }
 
         CardRow card;
         card.CustomList1ID = qint32(rs->integer(QStringLiteral("CustomList1ID")));
