@@ -63,31 +63,55 @@ FieldValue::Kind OdbcColumnKind(int sqlType, const QString& typeName) {
     }
 }
 
-FieldValue OdbcFieldFromText(FieldValue::Kind kind, const QString& text) {
+namespace {
+
+// "yyyy-mm-dd" at the start of `text` read digit by digit; an invalid date for anything else.
+QDate IsoDatePrefix(QStringView text) {
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part)
+        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[part] = parts[part] * 10 + (c - u'0');
+        }
+    return parts[0] >= 1 ? QDate(parts[0], parts[1], parts[2]) : QDate();
+}
+
+}  // namespace
+
+FieldValue OdbcFieldFromText(FieldValue::Kind kind, QStringView text) {
     switch (kind) {
         case FieldValue::Kind::Null:
             return {};
         case FieldValue::Kind::Text:
-            return FieldValue::text(text);
+            return FieldValue::text(text.toString());
         case FieldValue::Kind::Integer: {
             bool ok = false;
             const qint64 v = text.trimmed().toLongLong(&ok);
-            return ok ? FieldValue::integer(v) : FieldValue::text(text);
+            return ok ? FieldValue::integer(v) : FieldValue::text(text.toString());
         }
         case FieldValue::Kind::Double: {
             bool ok = false;
             const double v = text.trimmed().toDouble(&ok);
-            return ok ? FieldValue::real(v) : FieldValue::text(text);
+            return ok ? FieldValue::real(v) : FieldValue::text(text.toString());
         }
         case FieldValue::Kind::Money: {
             const auto v = Money::parse(text);
-            return v ? FieldValue::money(*v) : FieldValue::text(text);
+            return v ? FieldValue::money(*v) : FieldValue::text(text.toString());
         }
         case FieldValue::Kind::Date: {
-            const QString t = text.trimmed();
-            const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+            // Well-formed dates are read without the general date parser; anything else goes
+            // through it.
+            const QStringView t = text.trimmed();
+            QDate d = IsoDatePrefix(t);
+            if (!d.isValid())
+                d = QDate::fromString(t.left(10).toString(), QStringLiteral("yyyy-MM-dd"));
             const bool rest = t.size() == 10 || (t.size() > 10 && (t[10] == u' ' || t[10] == u'T'));
-            return d.isValid() && rest ? FieldValue::date(d) : FieldValue::text(text);
+            return d.isValid() && rest ? FieldValue::date(d) : FieldValue::text(text.toString());
         }
     }
     return {};
@@ -283,7 +307,7 @@ private:
                 m_buffer.resize(std::max(wanted, m_buffer.size() * 2));
         }
         *value = OdbcFieldFromText(
-            kind, QString::fromUtf16(reinterpret_cast<const char16_t*>(m_buffer.data()), filled));
+            kind, QStringView(reinterpret_cast<const char16_t*>(m_buffer.data()), filled));
         return true;
     }
 

@@ -85,6 +85,6 @@ FieldValue::Kind OdbcColumnKind(int sqlType, const QString& typeName);
 // One fetched value, converted from the text the driver gave into the column's kind.
 // Dates take the "yyyy-mm-dd" start of the text; text that does not read as its kind is kept
 // as text, so nothing is lost.
-FieldValue OdbcFieldFromText(FieldValue::Kind kind, const QString& text);
+FieldValue OdbcFieldFromText(FieldValue::Kind kind, QStringView text);
 
 }  // namespace qm

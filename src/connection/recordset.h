@@ -32,16 +32,20 @@ public:
     QString toText(const QString& dateOrder = QStringLiteral("DMY")) const;
     qint64 toInteger() const;  // doubles and money round half away from zero
     double toDouble() const;
-    Money toMoney() const;     // text is parsed exactly; doubles round to 4 places
-    QDate toDate() const;      // text in "yyyy-mm-dd" form is read too
+    Money toMoney() const;  // text is parsed exactly; doubles round to 4 places
+    QDate toDate() const;   // text in "yyyy-mm-dd" form is read too
 
 private:
+    // A value of one kind only is held: text in m_text, any other kind in m_bits (an integer,
+    // a double's bits, money's raw units or a date's Julian day), so a row stays small.
+    qint64 integerValue() const { return m_bits; }
+    double realValue() const;
+    Money moneyValue() const { return Money::fromRaw(m_bits); }
+    QDate dateValue() const { return QDate::fromJulianDay(m_bits); }
+
     Kind m_kind = Kind::Null;
+    qint64 m_bits = 0;
     QString m_text;
-    qint64 m_integer = 0;
-    double m_real = 0.0;
-    Money m_money;
-    QDate m_date;
 };
 
 // The complete, read-only result of a query. It is positioned on its first row when it has

@@ -55,11 +55,18 @@ QHash<qint32, QString> ListTexts(const CustomListTable& lists, int listNumber) {
 }
 
 // Addresses 1 and 2 of every stored card from one query; the first row of a card and location
-// wins, as when each card's address is read on its own.
-void LoadCardAddresses(QueryRunner& runner, CardTable& cards) {
+// wins, as when each card's address is read on its own. `bar` counts the address rows read.
+void LoadCardAddresses(QueryRunner& runner, CardTable& cards, platform::Progress& bar) {
+    bar.setCaption(QStringLiteral("Reading Addresses ..."));
+    bar.setValue(0);
+    bar.processEvents();
     auto rs = RunRequiredQuery(runner, CardAddressesSql());
+    bar.setMaximum(rs->rowCount());
     std::vector<std::array<bool, 3>> seen(size_t(cards.count()) + 1, {false, false, false});
+    int rowsRead = 0;
     for (; !rs->eof(); rs->moveNext()) {
+        bar.setValue(++rowsRead);
+        bar.processEvents();
         const qint64 location = rs->integer(QStringLiteral("Location"));
         if (location < 1 || location > 2)
             continue;
@@ -96,8 +103,10 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
 
     int rowsRead = 0;
     for (; !rs->eof(); rs->moveNext()) {
-        if (rowsRead == 0)
+        if (rowsRead == 0) {
             bar.setMaximum(rs->rowCount());
+            cards.reserve(rs->rowCount());
+        }
 
         CardRow card;
         card.CustomList1ID = qint32(rs->integer(QStringLiteral("CustomList1ID")));
@@ -132,7 +141,7 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
 
     if (!cards.isEmpty()) {
         try {
-            LoadCardAddresses(runner, cards);
+            LoadCardAddresses(runner, cards, bar);
         } catch (...) {
             cards.clear();
             throw;

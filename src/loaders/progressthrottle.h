@@ -10,7 +10,8 @@ namespace qm {
 
 // Drives a progress window from a loop over many rows: caption, maximum and value go straight
 // through, but the user interface is given its chance to process pending events at most once
-// per interval, so a loop over a million rows is not slowed down by repainting.
+// per interval, so a loop over a million rows is not slowed down by repainting. A new caption
+// is shown at the next call without waiting, so the window never names a step that is over.
 class ProgressThrottle final : public platform::Progress {
 public:
     using MillisecondSource = std::function<qint64()>;
@@ -33,13 +34,17 @@ public:
     void show() override { m_target.show(); }
     void close() override { m_target.close(); }
     bool isShown() const override { return m_target.isShown(); }
-    void setCaption(const QString& caption) override { m_target.setCaption(caption); }
+    void setCaption(const QString& caption) override {
+        m_target.setCaption(caption);
+        m_hasRun = false;
+    }
     void setMaximum(int maximum) override { m_target.setMaximum(maximum); }
     void setValue(int value) override { m_target.setValue(value); }
     bool cancelRequested() const override { return m_target.cancelRequested(); }
     void clearCancel() override { m_target.clearCancel(); }
 
-    // The first call always goes through; later ones only once the interval has passed.
+    // The first call (and the first after a new caption) always goes through; later ones only
+    // once the interval has passed.
     void processEvents() override {
         const qint64 now = m_now();
         if (m_hasRun && now - m_lastRun < m_intervalMs)

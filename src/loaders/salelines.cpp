@@ -254,15 +254,18 @@ struct SaleRead {
 
 // Reads the lines of the taken sales a batch of sales at a time and puts out, in the entries'
 // order, each sale's lines, zero-quantity notes and line failures, and each problem message.
+// `bar`, when given, shows the line rows read so far against the rows the batches found.
 void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui& ui,
                       const std::vector<SaleRead>& entries, SaleLineTable& lines,
-                      QString& zeroQuantityNotes) {
+                      QString& zeroQuantityNotes, platform::Progress* bar = nullptr) {
     // What one sale's lines gave, held until the sales before it have been put out.
     struct SaleLines {
         std::vector<SaleLineRow> rows;
         QString notes;
         QStringList errors;
     };
+    int rowsFound = 0;
+    int rowsRead = 0;
     size_t first = 0;
     while (first < entries.size()) {
         // The next batch: entries up to MaxKeysPerQuery taken sales.
@@ -291,7 +294,14 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
             // A failed query has been reported by the connection; the batch's sales then have
             // no lines.
             RunKeyedSelect(runner, select, saleIDs, [&](RecordSet& rs) {
+                rowsFound += rs.rowCount();
+                if (bar)
+                    bar->setMaximum(rowsFound);
                 for (; !rs.eof(); rs.moveNext()) {
+                    if (bar) {
+                        bar->setValue(++rowsRead);
+                        bar->processEvents();
+                    }
                     try {
                         const auto it =
                             indexOfSale.constFind(qint32(rs.integer(QStringLiteral("SaleID"))));
@@ -456,7 +466,15 @@ void ReadInvoiceSales(DataState& state, QueryRunner& runner, platform::Ui& ui,
 
     std::stable_sort(read.begin(), read.end(),
                      [](const SaleRead& a, const SaleRead& b) { return a.saleID < b.saleID; });
-    ReadLinesInOrder(state, runner, ui, read, lines, zeroQuantityNotes);
+    if (std::any_of(read.begin(), read.end(),
+                    [](const SaleRead& entry) { return entry.taken(); })) {
+        bar.setCaption(QStringLiteral("Reading ") + QLatin1String(type->progressName) +
+                       QStringLiteral(" sale lines ..."));
+        bar.setMaximum(0);
+        bar.setValue(0);
+        bar.processEvents();
+    }
+    ReadLinesInOrder(state, runner, ui, read, lines, zeroQuantityNotes, &bar);
     if (bar.isShown())
         bar.close();
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <algorithm>
 #include <vector>
 
 namespace qm {
@@ -23,34 +24,32 @@ public:
     bool contains(qint32 position) const { return position >= 1 && position <= count(); }
 
     // The row at a stored position; throws RunError for any other position.
-    Row& operator[](qint32 position)
-    {
+    Row& operator[](qint32 position) {
         check(position);
         return m_rows[size_t(position)];
     }
-    const Row& operator[](qint32 position) const
-    {
+    const Row& operator[](qint32 position) const {
         check(position);
         return m_rows[size_t(position)];
     }
 
     // The row at a stored position, or an empty row for any other position.
-    const Row& value(qint32 position) const
-    {
+    const Row& value(qint32 position) const {
         static const Row empty{};
         return contains(position) ? m_rows[size_t(position)] : empty;
     }
 
     // Appends an empty row and returns it; its position is count() afterwards.
-    Row& append()
-    {
+    Row& append() {
         m_rows.emplace_back();
         return m_rows.back();
     }
 
+    // Makes room for `rows` stored rows, so appending them moves no row.
+    void reserve(qint32 rows) { m_rows.reserve(size_t(std::max<qint32>(rows, 0)) + 1); }
+
     // Removes every stored row.
-    void clear()
-    {
+    void clear() {
         m_rows.clear();
         m_rows.emplace_back();
     }
@@ -65,8 +64,7 @@ public:
     auto end() const { return m_rows.cend(); }
 
 private:
-    void check(qint32 position) const
-    {
+    void check(qint32 position) const {
         if (!contains(position))
             throw RunError(QStringLiteral("Subscript out of range"));
     }
@@ -167,8 +165,8 @@ struct SaleLineRow {
     QString PromisedDate;  // empty when the sale has none
     QString Comment;
     QString Memo;
-    Money TotalLines;  // the sale's tax-exclusive total
-    Money TotalTax;    // the sale's tax total
+    Money TotalLines;       // the sale's tax-exclusive total
+    Money TotalTax;         // the sale's tax total
     double Discount = 0.0;  // percent
     qint32 SalespersonID = 0;
     Money SecondTotal;  // the line's tax-inclusive total again

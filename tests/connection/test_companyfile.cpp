@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace qm;
 using qm::testing::FakeOdbc;
 using qm::testing::FakeUi;
@@ -113,6 +116,51 @@ TEST(ConnectionString, ColumnKindsAndFetchedText) {
     EXPECT_EQ(bad.toText(), QStringLiteral("2023-02-29"));
     EXPECT_EQ(OdbcFieldFromText(FieldValue::Kind::Money, QStringLiteral("n/a")).toText(),
               QStringLiteral("n/a"));
+}
+
+TEST(OdbcFieldFromText, DatesReadAsTheGeneralDateParserReadsThem) {
+    // Edge forms around "yyyy-mm-dd": each gives the date, or the text, that reading the first
+    // ten characters with the "yyyy-MM-dd" format gives.
+    const char* cases[] = {"2024-02-29", "2023-02-29", "2024-13-01",          "0000-01-01",
+                           "0001-01-01", "9999-12-31", " 2024-01-05 ",        "2024-1-05",
+                           "2024-01-5",  "+024-01-05", "2024-01-05T10:00:00", "2024-01-05x",
+                           "2024/01/05", "",           "2024-01-05 00:00:00", "20240105",
+                           "2024-00-10", "2024-04-31", "１２３４-01-05"};
+    for (const char* text : cases) {
+        const QString value = QString::fromUtf8(text);
+        const QString t = value.trimmed();
+        const QDate general = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        const bool rest = t.size() == 10 || (t.size() > 10 && (t[10] == u' ' || t[10] == u'T'));
+        const FieldValue read = OdbcFieldFromText(FieldValue::Kind::Date, value);
+        if (general.isValid() && rest) {
+            EXPECT_EQ(read.kind(), FieldValue::Kind::Date) << text;
+            EXPECT_EQ(read.toDate(), general) << text;
+        } else {
+            EXPECT_EQ(read.kind(), FieldValue::Kind::Text) << text;
+            EXPECT_EQ(read.toText(), value) << text;
+        }
+    }
+}
+
+TEST(FieldValue, EveryKindKeepsItsValueWhole) {
+    const double reals[] = {0.0, -0.0, 1e-300, -123456.789, 1e300};
+    for (const double d : reals) {
+        EXPECT_EQ(FieldValue::real(d).toDouble(), d);
+        EXPECT_EQ(std::signbit(FieldValue::real(d).toDouble()), std::signbit(d));
+    }
+    for (const qint64 raw : {std::numeric_limits<qint64>::min(), qint64(-1), qint64(0),
+                             std::numeric_limits<qint64>::max()}) {
+        EXPECT_EQ(FieldValue::money(Money::fromRaw(raw)).toMoney(), Money::fromRaw(raw));
+        EXPECT_EQ(FieldValue::integer(raw).toInteger(), raw);
+    }
+    for (const QDate date :
+         {QDate(1, 1, 1), QDate(-4713, 1, 1), QDate(2024, 2, 29), QDate(9999, 12, 31), QDate()}) {
+        const FieldValue value = FieldValue::date(date);
+        EXPECT_EQ(value.toDate(), date);
+        EXPECT_EQ(value.toDate().isValid(), date.isValid());
+    }
+    EXPECT_EQ(FieldValue::date(QDate()).toText(), QString());
+    EXPECT_EQ(FieldValue::text(QStringLiteral("12.5")).toMoney(), Money::fromRaw(125000));
 }
 
 TEST(OpenCompanyFile, DirectOpensWithTheExactStringAndSetsConnected) {

@@ -6,7 +6,9 @@
 #include "shell/money.h"
 
 #include <QString>
+#include <map>
 #include <ostream>
+#include <utility>
 
 // Failed comparisons print texts and amounts readably.
 QT_BEGIN_NAMESPACE
@@ -40,16 +42,24 @@ public:
     }
     bool isShown() const override { return shown; }
     void setCaption(const QString& c) override { captions << c; }
-    void setMaximum(int m) override { maximum = m; }
+    void setMaximum(int m) override {
+        maximum = m;
+        if (!captions.isEmpty())
+            counts[captions.last()] = {value, maximum};
+    }
     void setValue(int v) override {
         value = v;
         ++values;
+        if (!captions.isEmpty())
+            counts[captions.last()] = {value, maximum};
     }
     void processEvents() override { ++events; }
 
     bool shown = false;
     int shows = 0, closes = 0, maximum = -1, value = -1, values = 0, events = 0;
     QStringList captions;
+    // The last value and maximum shown under each caption.
+    std::map<QString, std::pair<int, int>> counts;
 };
 
 // Settings the loaders read, as start-up leaves them for a company whose group is custom

@@ -166,10 +166,11 @@ TEST_F(CardsTest, KeepsCustomersAndDropsInactiveShopsButNotInactiveHeadOfficesOr
         EXPECT_TRUE(card.BroughtForward.isZero());
     }
     EXPECT_EQ(state.tables.Cards.count(), expectedPosition);
-    // Supplier, employee and dropped cards still count on the progress bar.
-    EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Reading Cards ...")});
-    EXPECT_EQ(progress.maximum, 9);
-    EXPECT_EQ(progress.value, 9);
+    // Supplier, employee and dropped cards still count on the progress bar; the window then
+    // names the address read.
+    EXPECT_EQ(progress.captions, (QStringList{QStringLiteral("Reading Cards ..."),
+                                              QStringLiteral("Reading Addresses ...")}));
+    EXPECT_EQ(progress.counts[QStringLiteral("Reading Cards ...")], std::make_pair(9, 9));
     EXPECT_FALSE(progress.shown);
 }
 
@@ -212,6 +213,8 @@ TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses) {
     EXPECT_EQ(state.tables.Cards[2].AddressLines[1], FiveLineAddress());
     EXPECT_EQ(state.tables.Cards[2].AddressLines[2], FiveLineAddress());
     EXPECT_EQ(runner.queries, (QStringList{kCardsSql, CardAddressesSql()}));
+    // Every address row counts, also those passed over.
+    EXPECT_EQ(progress.counts[QStringLiteral("Reading Addresses ...")], std::make_pair(4, 4));
     EXPECT_EQ(CardAddressesSql(),
               QStringLiteral("SELECT CardRecordID, Location, StreetLine1, StreetLine2, "
                              "StreetLine3, StreetLine4, City, State, Postcode FROM MYOB.Address "

@@ -1,4 +1,5 @@
-// The progress throttle: every value reaches the window, pending events at most every 50 ms.
+// The progress throttle: every value reaches the window, pending events at most once per
+// interval, and at once after a new caption.
 #include "loadertestsupport.h"
 
 #include "loaders/progressthrottle.h"
@@ -46,4 +47,25 @@ TEST(ProgressThrottle, DefaultClockIsMonotonicAndLetsTheFirstCallThrough) {
     for (int i = 0; i < 1000; ++i) throttle.processEvents();
     EXPECT_GE(window.events, 1);
     EXPECT_LT(window.events, 1000);
+}
+
+TEST(ProgressThrottle, ANewCaptionIsShownAtTheNextCallWithoutWaiting) {
+    RecordingProgress window;
+    qint64 now = 0;
+    ProgressThrottle throttle(
+        window, [&now] { return now; }, 100);
+    throttle.setCaption(QStringLiteral("Reading Cards ..."));
+    throttle.processEvents();  // 0 ms: through
+    now = 10;
+    throttle.processEvents();  // within the interval: held back
+    EXPECT_EQ(window.events, 1);
+    throttle.setCaption(QStringLiteral("Reading Addresses ..."));
+    throttle.processEvents();  // 10 ms, but a new step: through
+    EXPECT_EQ(window.events, 2);
+    now = 109;
+    throttle.processEvents();  // 99 ms after the caption: held back
+    EXPECT_EQ(window.events, 2);
+    now = 110;
+    throttle.processEvents();
+    EXPECT_EQ(window.events, 3);
 }

@@ -220,8 +220,11 @@ TEST_F(SaleLinesTest, OneRowPerLineWithTheSaleValues) {
     EXPECT_EQ(lines[3].ItemPosition, 1);
     EXPECT_EQ(lines[3].Quantity, -1.0);
     EXPECT_TRUE(ui.shown.empty());
-    EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Reading Item sales ...")});
-    EXPECT_EQ(progress.maximum, 1);
+    // The window names each read with its count: one sale, then its three lines.
+    EXPECT_EQ(progress.captions, (QStringList{QStringLiteral("Reading Item sales ..."),
+                                              QStringLiteral("Reading Item sale lines ...")}));
+    EXPECT_EQ(progress.counts[QStringLiteral("Reading Item sales ...")], std::make_pair(1, 1));
+    EXPECT_EQ(progress.counts[QStringLiteral("Reading Item sale lines ...")], std::make_pair(3, 3));
     EXPECT_FALSE(progress.shown);
 }
 
@@ -392,7 +395,9 @@ TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount) {
                       {{Int(5), Int(1), Int(1), Int(0), Real(1.5), Text("Consulting"), Cash("150")},
                        {Int(5), Int(2), Int(2), Int(0), Real(2), Text("Free"), Cash("0")}}));
     read();
-    EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Reading Time Billing sales ...")});
+    EXPECT_EQ(progress.captions,
+              (QStringList{QStringLiteral("Reading Time Billing sales ..."),
+                           QStringLiteral("Reading Time Billing sale lines ...")}));
     ASSERT_EQ(lines.count(), 1);
     EXPECT_EQ(lines[1].SaleType, QStringLiteral("T"));
     EXPECT_EQ(lines[1].Quantity, 1.5);
@@ -450,6 +455,11 @@ TEST_F(SaleLinesTest, SalesAndTheirLinesAreReadInBatchesOfFiveHundredInSaleIDOrd
             ReadInvoiceSales(state, used, ui, progress, query, groups, lines, notes);
 
             ASSERT_EQ(lines.count(), 2 * count);
+            // The count of lines read runs on over the batches.
+            if (count > 0) {
+                EXPECT_EQ(progress.counts[QStringLiteral("Reading Item sale lines ...")],
+                          std::make_pair(2 * count, 2 * count));
+            }
             for (qint32 row = 1; row <= lines.count(); ++row) {
                 EXPECT_EQ(lines[row].SaleID, (row + 1) / 2);
                 EXPECT_EQ(lines[row].ItemID, row % 2 ? 100 : 200);

@@ -104,7 +104,9 @@ TEST_F(SampleCompany, LoadsAllCardsItemsAndAYearOfSales) {
     ASSERT_GT(cards.count(), 0);
     EXPECT_TRUE(state.tables.CardsLoaded);
     EXPECT_EQ(cards.count(), count(QStringLiteral("SELECT COUNT(*) ") + kKeptCards));
-    EXPECT_EQ(progress.maximum, count(QStringLiteral("SELECT COUNT(*) FROM Cards")));
+    const int allCards = count(QStringLiteral("SELECT COUNT(*) FROM Cards"));
+    EXPECT_EQ(progress.counts[QStringLiteral("Reading Cards ...")],
+              std::make_pair(allCards, allCards));
     int headOffices = 0, merchants = 0;
     for (qint32 p = 1; p <= cards.count(); ++p) {
         if (p > 1) {
