@@ -1,7 +1,5 @@
 #include "shell/files.h"
 
-#include "platform/safefile.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -34,10 +32,6 @@ QString WithTrailingBackslash(const QString& path) {
     qsizetype end = path.size();
     while (end > 0 && path[end - 1] == u'/') --end;
     return path.left(end) + u'/';
-}
-
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    return platform::WriteFileSafely(path, bytes, error);
 }
 
 }  // namespace qm

@@ -17,10 +17,4 @@ bool FolderExists(const QString& path);
 // trailing "/" is removed and one is appended.
 QString WithTrailingBackslash(const QString& path);
 
-// Replaces the file at path with bytes through a save file: the new contents appear whole or
-// not at all. A write that stops short (disk full, file size limit) is caught here, not only
-// by the operating system's error: the previous file then stays as it was, false is returned
-// and *error says why.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "shell/settingsfile.h"
 
+#include "platform/safefile.h"
 #include "shell/codepage.h"
 #include "shell/files.h"
 #include "shell/leadingnumber.h"
@@ -416,7 +417,7 @@ QString DefaultSettingsFileText() {
 }
 
 bool WriteSettingsFile(const QString& path, const QString& text, QString* error) {
-    return WriteWholeFile(path, EncodeTextFile(text), error);
+    return platform::WriteFileSafely(path, EncodeTextFile(text), error);
 }
 
 bool SaveSettingsFile(const ShellState& state, QString* error) {
@@ -453,7 +454,7 @@ bool RemovePasswordFromSettingsFile(const QString& path, QString* error) {
         kept += QByteArrayView(bytes.constData() + end, next - end);
         start = next;
     }
-    return !changed || WriteWholeFile(path, kept, error);
+    return !changed || platform::WriteFileSafely(path, kept, error);
 }
 
 bool WriteDefaultSettingsFile(const QString& path, QString* error) {

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "platform/safefile.h"
 #include "platform/ui.h"
 #include "shell/files.h"
 #include "shell/settingsfile.h"
@@ -52,7 +53,7 @@ void MoveOldSettingsFile(const QString& appFolder, const QString& dataFolder) {
     if (old.error() != QFileDevice::NoError)
         return;
     old.close();
-    if (WriteWholeFile(WithTrailingBackslash(dataFolder) + SettingsFileName(), bytes))
+    if (platform::WriteFileSafely(WithTrailingBackslash(dataFolder) + SettingsFileName(), bytes))
         QFile::remove(oldPath);
 }
 
