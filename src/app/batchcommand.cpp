@@ -10,6 +10,7 @@
 #include "platform/credentialstore.h"
 #include "platform/progress.h"
 #include "platform/sqlregister.h"
+#include "shell/outputfiles.h"
 #include "shell/runfailure.h"
 #include "shell/startup.h"
 #include "statements/periodtexts.h"
@@ -234,7 +235,7 @@ std::optional<QString> ResolvePeriod(const QString& period, AppState& state, Per
 QString FileNamePart(const QString& text) {
     QString part = text.trimmed();
     for (QChar& c : part)
-        if (QStringLiteral("/\\:*?\"<>|.").contains(c) || c.unicode() < 32)
+        if (CannotStandInFileName(c) || c == u'.')
             c = u'_';
     return part.isEmpty() ? QStringLiteral("_") : part;
 }

@@ -179,6 +179,10 @@ void ShowOutputNotices(ShellState& state, platform::Ui& ui, platform::Progress& 
     }
 }
 
+bool CannotStandInFileName(QChar c) {
+    return QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32;
+}
+
 QString ProposedFileName(const QString& what, const QString& group, const QString& month,
                          const QString& extension) {
     QStringList parts{what};
@@ -188,7 +192,7 @@ QString ProposedFileName(const QString& what, const QString& group, const QStrin
         parts << month;
     QString name = parts.join(u' ');
     for (QChar& c : name)
-        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32)
+        if (CannotStandInFileName(c))
             c = u'-';
     return name + extension;
 }

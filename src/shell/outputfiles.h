@@ -34,6 +34,10 @@ bool ChooseWorkbookFile(ShellState& state, platform::Ui& ui, const platform::Clo
                         const QString& periodTo = QString(), const QString& companyName = QString(),
                         const QString& proposedName = QString());
 
+// True for a character a file name cannot hold on any of the systems the program runs on
+// (slashes, ":*?"<>|" and control characters).
+bool CannotStandInFileName(QChar c);
+
 // A proposed file name from its parts: `what` ("Statements"), the group (may be empty) and the
 // period end ("yyyy-MM", may be empty), joined by blanks, with the characters a file name
 // cannot hold replaced by "-", then the extension.
