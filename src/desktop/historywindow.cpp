@@ -101,6 +101,8 @@ bool RunHistoryWindow(HistoryDialog& model, QWidget* parent) {
     open->setObjectName(QStringLiteral("CmdOpen"));
     auto* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::AcceptRole);
     close->setObjectName(QStringLiteral("CmdClose"));
+    auto* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("CmdHelp"));
     layout->addWidget(buttons);
 
     Fill(*table, model);
@@ -119,6 +121,7 @@ bool RunHistoryWindow(HistoryDialog& model, QWidget* parent) {
     QObject::connect(open, &QPushButton::clicked, &window, openChosen);
     QObject::connect(table, &QTableWidget::cellDoubleClicked, &window, openChosen);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+    QObject::connect(help, &QPushButton::clicked, &window, [&model] { model.help(); });
     window.resize(1100, 480);
     return window.exec() == QDialog::Accepted;
 }
