@@ -36,6 +36,7 @@ StatementMailResult SendStatementMail(DataState& state, QueryRunner& runner, pla
         return result;
     }
     const CardRow& headOffice = cards[facts.HeadOfficeCard];
+    result.HeadOffice = headOffice.Name;
     LoadEmail(runner, headOffice.CardRecordID, result.To);
     result.To = result.To.trimmed();
     if (result.To.isEmpty()) {
@@ -137,19 +138,25 @@ void StatementMailStep::deliver(const StatementMailFacts& facts, bool printedOnP
         case StatementMailResult::Outcome::Declined:
             break;
         case StatementMailResult::Outcome::NoAddress:
-            m_ui.message(QStringLiteral("The statement of %1 was not emailed: %2.")
-                                 .arg(facts.Group, mail.Problem) +
+            m_ui.message((mail.HeadOffice.isEmpty()
+                              ? QStringLiteral("No head office was found for %1, so its statement "
+                                               "was not emailed.")
+                                    .arg(facts.Group)
+                              : QStringLiteral("The head office of %1 (%2) has no email address, "
+                                               "so its statement was not emailed.")
+                                    .arg(facts.Group, mail.HeadOffice)) +
                              lineEnd + lineEnd +
-                             QStringLiteral("Please set up the Email address of the head office's "
-                                            "first address. The statement is in ") +
-                             facts.AttachmentPath,
+                             QStringLiteral("Please set up the Email address of the head office "
+                                            "card's first address. The statement is in:") +
+                             lineEnd + facts.AttachmentPath,
                          NotSentTitle(), platform::Icon::Exclamation);
             break;
         case StatementMailResult::Outcome::Failed:
             m_ui.message(QStringLiteral("The statement of %1 could not be emailed to %2.")
                                  .arg(facts.Group, mail.To) +
                              lineEnd + lineEnd + mail.Reply + lineEnd + lineEnd +
-                             QStringLiteral("The statement is in ") + facts.AttachmentPath,
+                             QStringLiteral("The statement is in:") + lineEnd +
+                             facts.AttachmentPath,
                          NotSentTitle(), platform::Icon::Critical);
             break;
     }

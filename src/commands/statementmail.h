@@ -38,7 +38,8 @@ QString StatementMailBody(const QString& companyName, const StatementMailFacts& 
 struct StatementMailResult {
     enum class Outcome { Sent, NoAddress, Declined, Failed } Outcome = Outcome::Failed;
     QString To;
-    QString Problem;  // why it was not sent
+    QString HeadOffice;  // the head office card's name; empty when none was found
+    QString Problem;     // why it was not sent
     QString Reply;    // the transport's reason when it refused the message
 };
 

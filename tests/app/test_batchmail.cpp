@@ -180,7 +180,7 @@ TEST_F(BatchMail, TheWindowsRunEmailsEachStatementItWritesWhenPreferencesAskForI
         {"Kauri Fresh Markets", "Yes", "Statement Emailed", "was emailed to ap@kaurifresh.co.nz",
          "sent"},
         {"Southern Alps Supermarkets", "Yes", "Statement Not Emailed", "550 5.1.1", "failed"},
-        {"Tui Corner Stores", nullptr, "Statement Not Emailed", "has no e-mail address", nullptr},
+        {"Tui Corner Stores", nullptr, "Statement Not Emailed", "has no email address", nullptr},
         {"Harbourside Grocers", "No", nullptr, nullptr, nullptr},
     };
     ASSERT_TRUE(QDir().mkpath(out));
