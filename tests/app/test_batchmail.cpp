@@ -254,6 +254,29 @@ TEST_F(BatchMail, TheWindowsRunEmailsEachStatementItWritesWhenPreferencesAskForI
                                 dir.filePath(QStringLiteral("quiet.pdf"))});
     EXPECT_EQ(quiet.status, 0) << quiet.errors.toStdString();
     EXPECT_EQ(server.messageCount(), 1);
+
+    // A workbook goes the same way, once it is saved.
+    const QString workbook = QDir(out).filePath(QStringLiteral("kauri.xlsx"));
+    const Result excel =
+        command({QStringLiteral("run"), QStringLiteral("statements")},
+                QStringLiteral("Preferences: ChkEmailStmt=True; CmbOutput=Excel File; OK\n"
+                               "DateRangeMth: Year ending March 2026; February; February\n"
+                               "Filter2: Kauri Fresh Markets\n"
+                               "FilterTickBoxes: All\n"
+                               "Message \"Output File\": OK\n"
+                               "Save: ") +
+                    workbook +
+                    QStringLiteral("\nMessage \"Excel File Created\": OK\n"
+                                   "Message \"Email Statement\": Yes\n"
+                                   "Message \"Statement Emailed\": OK\n"));
+    ASSERT_EQ(excel.status, 0) << excel.errors.toStdString() << excel.transcript.toStdString();
+    ASSERT_EQ(server.messageCount(), 2);
+    const QJsonArray sheets = server.message(2).value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(sheets.size(), 1);
+    const QByteArray sentWorkbook =
+        read(sheets[0].toObject().value(QStringLiteral("path")).toString());
+    EXPECT_TRUE(sentWorkbook.startsWith("PK"));
+    EXPECT_EQ(sentWorkbook, read(workbook));
 }
 
 // Without a mail server set up the windows' run stops before it writes anything.
