@@ -67,7 +67,7 @@ int RunDesktop(const CommandLine& line) {
     desktop::ProgressWindow progressWindow;
     ProgressThrottle progress(progressWindow);
     platform::QtOutputDevices devices;
-    commands.setStatementRun(MakeStatementRun(file, ui, clock, progress, devices));
+    commands.setStatementRun(MakeStatementRun(file, ui, clock, progress, devices, &keychain));
     commands.setInvoiceRun(MakeInvoiceRun(file, ui, clock, progress, devices, keychain));
     desktop::MainWindow window(commands);
     ui.setParentWindow(&window);

@@ -42,7 +42,10 @@ const RunJob kJobs[] = {
     {"statements",
      [](MainCommands& commands, CompanyFile& file, platform::Ui& ui, const platform::Clock& clock,
         platform::Progress& progress, platform::OutputDevices& devices) {
-         commands.setStatementRun(MakeStatementRun(file, ui, clock, progress, devices));
+         // The mail password of a headless run comes from QUILLMERE_SMTP_PASSWORD only.
+         platform::MemoryCredentialStore mailPasswords;
+         commands.setStatementRun(
+             MakeStatementRun(file, ui, clock, progress, devices, &mailPasswords));
          commands.statements();
      }},
     {"invoices",

@@ -16,7 +16,6 @@
 #include "platform/batchui.h"
 #include "platform/keychainstore.h"
 #include "platform/qtoutputdevices.h"
-#include "platform/smtpmailsender.h"
 #include "platform/terminalprogress.h"
 #include "shell/runfailure.h"
 #include "statements/formatsdialog.h"
@@ -88,9 +87,10 @@ GroupResult RunGroup(BatchSession& session, const BatchOptions& o, const PeriodA
     if (!target.isEmpty() && !MayWrite(session, target, o.replace))
         return result;
 
-    StatementRunOutcome outcome;
+    // The run itself never e-mails here: --email sends what it wrote, below.
+    StatementMailFacts facts;
     session.commands().setStatementRun(
-        MakeStatementRun(session.file(), ui, session.clock(), progress, devices, &outcome));
+        MakeStatementRun(session.file(), ui, session.clock(), progress, devices, nullptr, &facts));
     session.commands().statements();
     result.status =
         session.RunStatus({QStringLiteral("PDF"), QStringLiteral("EXCEL")}, !o.printer.isEmpty());
@@ -109,12 +109,7 @@ GroupResult RunGroup(BatchSession& session, const BatchOptions& o, const PeriodA
     out.flush();
 
     if (sender && !written.isEmpty()) {
-        StatementMailFacts facts;
         facts.Group = group;
-        facts.HeadOfficeCard = outcome.HeadOfficeCard;
-        facts.PeriodFrom = outcome.PeriodFrom;
-        facts.PeriodTo = outcome.PeriodTo;
-        facts.Balance = state.Recording.Balance;
         facts.AttachmentPath = written;
         StatementMailResult mail;
         const bool finished = WithRunFailureShown(
@@ -154,18 +149,14 @@ int RunStatements(const CommandLine& line) {
     }
 
     // The mail transport must be ready before anything is written.
-    std::unique_ptr<platform::MailSender> sender;
-    QString from;
+    MailTransport mail;
     platform::KeychainStore mailPasswords;
     if (o.email) {
-        const MailTransportCheck check = CheckMailTransport(state, mailPasswords);
-        if (!check.Problem.isEmpty()) {
-            session.report(MailSetupTitle() + QStringLiteral(": ") + check.Problem.simplified());
+        mail = OpenMailTransport(state, mailPasswords, session.clock());
+        if (!mail.Sender) {
+            session.report(MailSetupTitle() + QStringLiteral(": ") + mail.Problem.simplified());
             return kStopped;
         }
-        from = check.Settings.SenderAddress;
-        sender = std::make_unique<platform::SmtpMailSender>(check.Settings, check.Password,
-                                                            session.clock());
     }
 
     // A format given here is chosen as in Format Selection, its layout reset with it.
@@ -195,8 +186,8 @@ int RunStatements(const CommandLine& line) {
     platform::QtOutputDevices devices;
     std::vector<GroupResult> results;
     for (const QString& group : groups)
-        results.push_back(
-            RunGroup(session, o, period, group, sender.get(), from, progress, devices));
+        results.push_back(RunGroup(session, o, period, group, mail.Sender.get(), mail.SenderAddress,
+                                   progress, devices));
     session.setContext(QString());
 
     QStringList stopped, nothing;

@@ -4,6 +4,7 @@
 #include "platform/ui.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace qm {
@@ -43,6 +44,14 @@ public:
     // there is reported instead.
     void openFile(int row);
 
+    // The Help button (and F1): the window's page of the guide, through what the program
+    // sets here; nothing happens without it.
+    void setHelpHandler(std::function<void()> handler) { m_help = std::move(handler); }
+    void help() const {
+        if (m_help)
+            m_help();
+    }
+
 private:
     void applyFilter();
 
@@ -52,6 +61,7 @@ private:
     std::vector<platform::RegisterRecord> m_rows;
     QString m_group;
     QString m_period;
+    std::function<void()> m_help;
 };
 
 }  // namespace qm

@@ -270,6 +270,7 @@ void MainCommands::mailSettings() {
 
 void MainCommands::history() {
     HistoryDialog dialog(m_state, m_ui);
+    dialog.setHelpHandler([this] { showHelp(kHelpHistory); });
     if (dialog.load())
         m_ui.showDialog(dialog);
 }

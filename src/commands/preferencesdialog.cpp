@@ -169,6 +169,7 @@ void PreferencesDialog::show() {
     c.CmbInvType = s.InvoiceType >= 1 && s.InvoiceType <= 5 ? s.InvoiceType - 1 : -1;
     c.CmbStatus = s.InvoiceStatus >= 1 && s.InvoiceStatus <= 3 ? s.InvoiceStatus - 1 : -1;
     c.CmbWorkbook = m_state.StatementWorkbookLayout == WorkbookLayout::Full ? 1 : 0;
+    c.ChkEmailStmt = m_state.EmailStatements;
 
     c.OptLive = s.XMLRunMode == QLatin1String("Live");
     c.OptDetail = s.ReportFormat == QLatin1String("D");
@@ -366,6 +367,11 @@ bool PreferencesDialog::ok() {
         m_state.StatementWorkbookLayout = layout;
         StoreWorkbookLayout(m_state, layout);
     }
+    // So does the choice to e-mail the statements.
+    if (c.ChkEmailStmt != m_state.EmailStatements) {
+        m_state.EmailStatements = c.ChkEmailStmt;
+        StoreEmailStatements(m_state, c.ChkEmailStmt);
+    }
 
     // 19.
     m_result = true;
@@ -439,6 +445,7 @@ platform::DialogOutcome PreferencesDialog::applyAnswer(const QString& answer, QS
                                      {"ChkDate", &PreferencesControls::ChkDate},
                                      {"ChkExcludeHO", &PreferencesControls::ChkExcludeHO},
                                      {"ChkHeadIdent", &PreferencesControls::ChkHeadIdent},
+                                     {"ChkEmailStmt", &PreferencesControls::ChkEmailStmt},
                                      {"OptLive", &PreferencesControls::OptLive},
                                      {"OptDetail", &PreferencesControls::OptDetail},
                                      {"ChkBlankPO", &PreferencesControls::ChkBlankPO},

@@ -40,7 +40,8 @@ struct PreferencesControls {
     int CmbOutput = -1;
     int CmbInvType = -1;
     int CmbStatus = -1;
-    int CmbWorkbook = -1;  // statement workbook layout: 0 "Basic", 1 "Full statement"
+    int CmbWorkbook = -1;       // statement workbook layout: 0 "Basic", 1 "Full statement"
+    bool ChkEmailStmt = false;  // e-mail each statement written to the group's head office
     // Invoice options
     bool OptLive = false;    // otherwise "Test"
     bool OptDetail = false;  // otherwise "Summary"

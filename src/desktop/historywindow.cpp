@@ -3,10 +3,10 @@
 #include "commands/historydialog.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -26,6 +26,7 @@ const QStringList kHeadings = {QStringLiteral("When"),    QStringLiteral("Run"),
 QTableWidgetItem* Cell(const QString& text, const QVariant& key = QVariant()) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    item->setToolTip(text);  // the whole text of a cell shown shortened
     if (key.isValid())
         item->setData(Qt::EditRole, key);
     item->setData(Qt::DisplayRole, text);
@@ -64,6 +65,12 @@ void Fill(QTableWidget& table, const HistoryDialog& model) {
     }
     table.setSortingEnabled(true);
     table.resizeColumnsToContents();
+    // Long outcomes and paths wrap (and are shortened in the middle past that) so that the
+    // file's name and state stay in view.
+    const int widest = table.fontMetrics().averageCharWidth() * 40;
+    for (int column = 0; column < table.columnCount() - 1; ++column)
+        table.setColumnWidth(column, qMin(table.columnWidth(column), widest));
+    table.resizeRowsToContents();
 }
 
 }  // namespace
@@ -77,11 +84,20 @@ bool RunHistoryWindow(HistoryDialog& model, QWidget* parent) {
     auto* filters = new QHBoxLayout;
     auto* group = new QLineEdit(&window);
     group->setObjectName(QStringLiteral("TxtGroup"));
-    group->setPlaceholderText(QStringLiteral("Group"));
+    group->setPlaceholderText(QStringLiteral("part of a group's name"));
+    group->setClearButtonEnabled(true);
     auto* period = new QLineEdit(&window);
     period->setObjectName(QStringLiteral("TxtPeriod"));
-    period->setPlaceholderText(QStringLiteral("Period, e.g. /02/2026"));
+    period->setPlaceholderText(QStringLiteral("part of a date, e.g. /02/2026"));
+    period->setClearButtonEnabled(true);
+    auto* groupLabel = new QLabel(QStringLiteral("&Group:"), &window);
+    groupLabel->setBuddy(group);
+    auto* periodLabel = new QLabel(QStringLiteral("&Period:"), &window);
+    periodLabel->setBuddy(period);
+    filters->addWidget(groupLabel);
     filters->addWidget(group, 2);
+    filters->addSpacing(12);
+    filters->addWidget(periodLabel);
     filters->addWidget(period, 1);
     layout->addLayout(filters);
 
@@ -90,18 +106,29 @@ bool RunHistoryWindow(HistoryDialog& model, QWidget* parent) {
     table->setHorizontalHeaderLabels(kHeadings);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setTextElideMode(Qt::ElideMiddle);
     table->verticalHeader()->hide();
     // Newest first, as the register gives them, until a heading is clicked.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table);
 
-    auto* buttons = new QDialogButtonBox(&window);
-    auto* open = buttons->addButton(QStringLiteral("&Open File"), QDialogButtonBox::ActionRole);
+    // Help on the left, the window's own buttons on the right.
+    auto* buttons = new QHBoxLayout;
+    auto* help = new QPushButton(QStringLiteral("&Help"), &window);
+    help->setObjectName(QStringLiteral("CmdHelp"));
+    help->setAutoDefault(false);
+    auto* open = new QPushButton(QStringLiteral("&Open File"), &window);
     open->setObjectName(QStringLiteral("CmdOpen"));
-    auto* close = buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::AcceptRole);
+    open->setAutoDefault(false);
+    auto* close = new QPushButton(QStringLiteral("&Close"), &window);
     close->setObjectName(QStringLiteral("CmdClose"));
-    layout->addWidget(buttons);
+    close->setDefault(true);
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+    buttons->addWidget(open);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
 
     Fill(*table, model);
     auto refilter = [&] {
@@ -118,7 +145,8 @@ bool RunHistoryWindow(HistoryDialog& model, QWidget* parent) {
     };
     QObject::connect(open, &QPushButton::clicked, &window, openChosen);
     QObject::connect(table, &QTableWidget::cellDoubleClicked, &window, openChosen);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, &window, &QDialog::accept);
+    QObject::connect(help, &QPushButton::clicked, &window, [&model] { model.help(); });
     window.resize(1100, 480);
     return window.exec() == QDialog::Accepted;
 }

@@ -90,6 +90,7 @@ void PreferencesWindow::showControls() {
     u.CmbInvType->setCurrentIndex(c.CmbInvType);
     u.CmbStatus->setCurrentIndex(c.CmbStatus);
     u.CmbWorkbook->setCurrentIndex(c.CmbWorkbook);
+    u.ChkEmailStmt->setChecked(c.ChkEmailStmt);
     u.OptLive->setChecked(c.OptLive);
     u.OptTest->setChecked(!c.OptLive);
     u.OptDetail->setChecked(c.OptDetail);
@@ -141,6 +142,7 @@ void PreferencesWindow::readControls() {
     c.CmbInvType = u.CmbInvType->currentIndex();
     c.CmbStatus = u.CmbStatus->currentIndex();
     c.CmbWorkbook = u.CmbWorkbook->currentIndex();
+    c.ChkEmailStmt = u.ChkEmailStmt->isChecked();
     c.OptLive = u.OptLive->isChecked();
     c.OptDetail = u.OptDetail->isChecked();
     c.ChkBlankPO = u.ChkBlankPO->isChecked();

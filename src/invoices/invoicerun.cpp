@@ -160,7 +160,7 @@ void InvoiceRun::Run(const QString& reportCode) {
     });
     m_listing.reset();
     m_output.reset();
-    m_mail = InvoiceMailTransport();
+    m_mail = MailTransport();
 }
 
 InvoiceRun::Step InvoiceRun::Reset() {
@@ -169,7 +169,7 @@ InvoiceRun::Step InvoiceRun::Reset() {
     m_invoiceTotal = Money();
     m_listing.reset();
     m_xml.reset();
-    m_mail = InvoiceMailTransport();
+    m_mail = MailTransport();
     m_periodFrom.clear();
     m_periodTo.clear();
     m_yearStart.clear();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "invoices/listing.h"
+#include "invoices/mailsettings.h"
 #include "loaders/tables.h"
-#include "platform/mailsender.h"
 #include "shell/money.h"
 
 #include <QString>
@@ -25,13 +25,6 @@ class Progress;
 class Ui;
 }  // namespace platform
 
-// The mail transport an invoice run sends its XML file with.
-struct InvoiceMailTransport {
-    std::unique_ptr<platform::MailSender> Sender;  // null when mail cannot be sent
-    QString SenderAddress;
-    QString Problem;  // when Sender is null: the message naming what to set up
-};
-
 // The electronic invoices of one group, from the Invoices command: period, custom lists, the
 // company's GST number, items, cards and the group, the head office and merchant with the
 // trading partner's identities, the sale lines of the period and their checks, the choice of
@@ -43,7 +36,7 @@ struct InvoiceMailTransport {
 class InvoiceRun {
 public:
     // Gives the mail transport; asked only when the run is to e-mail its file.
-    using MailTransportFactory = std::function<InvoiceMailTransport()>;
+    using MailTransportFactory = std::function<MailTransport()>;
 
     InvoiceRun(DataState& state, QueryRunner& runner, platform::Ui& ui,
                const platform::Clock& clock, platform::Progress& progress,
@@ -119,7 +112,7 @@ private:
     std::unique_ptr<ReportOutput> m_output;
     std::unique_ptr<InvoiceListing> m_listing;
     std::unique_ptr<InvoiceXmlFile> m_xml;
-    InvoiceMailTransport m_mail;
+    MailTransport m_mail;
     QString m_periodFrom, m_periodTo, m_yearStart, m_yearEnd;
     QString m_periodFromSql, m_periodToSql;
     int m_linesPerPage = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/mailsender.h"
 #include "platform/mailtransport.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -65,5 +67,12 @@ struct MailTransportCheck {
 // credential store) and says whether mail can be sent. A credential store that fails to
 // answer is named in the problem text (its error text never holds a password).
 MailTransportCheck CheckMailTransport(const DataState& state, platform::CredentialStore& store);
+
+// The mail transport a run sends its file with.
+struct MailTransport {
+    std::unique_ptr<platform::MailSender> Sender;  // null when mail cannot be sent
+    QString SenderAddress;
+    QString Problem;  // when Sender is null: the message naming what to set up
+};
 
 }  // namespace qm

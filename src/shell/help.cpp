@@ -18,7 +18,7 @@ constexpr HelpTopic kTopics[] = {
     {300, "period.html"},       {310, "selection.html"},     {320, "output.html"},
     {330, "printer.html"},      {340, "filedetails.html"},   {350, "preferences.html"},
     {360, "formats.html"},      {370, "bottomtext.html"},    {380, "company.html"},
-    {390, "mailsettings.html"}, {6020, "connection.html"},
+    {390, "mailsettings.html"}, {400, "history.html"},       {6020, "connection.html"},
 };
 
 struct WindowTopic {
@@ -31,7 +31,8 @@ constexpr WindowTopic kWindowTopics[] = {
     {"FilterGroup", 310},        {"FilterTickBoxes", 310}, {"Filter3", 310},
     {"FilterReport", 320},       {"SelectPrinter", 330},   {"FilePath", 340},
     {"Preferences", 350},        {"Formats", 360},         {"TextEntry", 370},
-    {"CompanyInformation", 380}, {"MailSettings", 390},    {"DataSource", 6020},
+    {"CompanyInformation", 380}, {"MailSettings", 390},    {"History", 400},
+    {"DataSource", 6020},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ struct HelpTopic {
 constexpr int kHelpContents = 20;
 constexpr int kHelpGettingStarted = 10;
 constexpr int kHelpConnection = 6020;
+constexpr int kHelpHistory = 400;
 
 // Every help context the program uses, with its page.
 std::span<const HelpTopic> HelpTopics();

@@ -28,6 +28,9 @@ struct ShellState {
     // The statement workbook's layout, read from the per-user store at start-up and stored
     // there by Preferences.
     WorkbookLayout StatementWorkbookLayout = WorkbookLayout::Basic;
+    // Whether the windows' statement run e-mails each statement it writes to the group's head
+    // office; read from the per-user store at start-up and stored there by Preferences.
+    bool EmailStatements = false;
 
     std::array<QString, 13> ShortMonthName;  // 1..12
     std::array<QString, 13> LongMonthName;   // 1..12

@@ -219,6 +219,7 @@ void RunStartup(ShellState& state, platform::Ui& ui, const StartupEnvironment& e
 
     Absorb([&] { RepairSettings(state); });
     Absorb([&] { state.StatementWorkbookLayout = LoadWorkbookLayout(state); });
+    Absorb([&] { state.EmailStatements = LoadEmailStatements(state); });
 
     state.ExcelVersion = 2003;
 }

@@ -19,7 +19,8 @@ std::unique_ptr<QSettings> OpenUserStore(const ShellState& state) {
 
 namespace {
 const QString WorkbookLayoutKey = QStringLiteral("Statements/WorkbookLayout");
-}
+const QString EmailStatementsKey = QStringLiteral("Statements/EmailToHeadOffice");
+}  // namespace
 
 WorkbookLayout LoadWorkbookLayout(QSettings& store) {
     const QString value = store.value(WorkbookLayoutKey).toString().trimmed();
@@ -35,6 +36,24 @@ bool StoreWorkbookLayout(const ShellState& state, WorkbookLayout layout) {
     auto store = OpenUserStore(state);
     store->setValue(WorkbookLayoutKey, layout == WorkbookLayout::Full ? QStringLiteral("Full")
                                                                       : QStringLiteral("Basic"));
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+bool LoadEmailStatements(QSettings& store) {
+    return store.value(EmailStatementsKey)
+               .toString()
+               .trimmed()
+               .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool LoadEmailStatements(const ShellState& state) {
+    return LoadEmailStatements(*OpenUserStore(state));
+}
+
+bool StoreEmailStatements(const ShellState& state, bool email) {
+    auto store = OpenUserStore(state);
+    store->setValue(EmailStatementsKey, email ? QStringLiteral("true") : QStringLiteral("false"));
     store->sync();
     return store->status() == QSettings::NoError;
 }

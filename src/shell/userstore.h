@@ -29,4 +29,11 @@ WorkbookLayout LoadWorkbookLayout(const ShellState& state);
 // Stores the layout; true when the store took it.
 bool StoreWorkbookLayout(const ShellState& state, WorkbookLayout layout);
 
+// Whether the windows' statement run e-mails each statement to its head office, kept as
+// [Statements] EmailToHeadOffice = true or false; nothing reads as false.
+bool LoadEmailStatements(QSettings& store);
+bool LoadEmailStatements(const ShellState& state);
+// Stores the choice; true when the store took it.
+bool StoreEmailStatements(const ShellState& state, bool email);
+
 }  // namespace qm

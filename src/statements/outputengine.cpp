@@ -272,6 +272,7 @@ bool ReportOutput::SaveExcel(const QString& folder, const QString& fileName, int
                      QStringLiteral("Saving Excel file"));
         return false;
     }
+    m_fileWritten = path;
     m_ui.fileWritten(QStringLiteral("EXCEL"), path);
     RecordDocument(m_state, m_ui, QStringLiteral("EXCEL"), path,
                    {SelectedGroup, PeriodFrom, PeriodTo});
@@ -297,6 +298,7 @@ void ReportOutput::EndPrinterDocument() {
                      platform::Icon::Critical);
     } else if (!m_pdfFile.isEmpty() && pages > 0) {
         // Finished: the user hears where the file is and sees it, as for a workbook.
+        m_fileWritten = m_pdfFile;
         m_ui.fileWritten(QStringLiteral("PDF"), m_pdfFile);
         RecordDocument(m_state, m_ui, QStringLiteral("PDF"), m_pdfFile,
                        {SelectedGroup, PeriodFrom, PeriodTo});
@@ -306,6 +308,7 @@ void ReportOutput::EndPrinterDocument() {
                      QStringLiteral("PDF File Created"));
         m_ui.openWithAssociatedProgram(m_pdfFile);
     } else if (pages > 0) {
+        m_printedOnPaper = true;
         RecordPrintout(m_state, m_ui, m_state.PrinterName, {SelectedGroup, PeriodFrom, PeriodTo});
         QString text =
             QStringLiteral("%1 %2 sent to the printer %3.")

@@ -160,6 +160,10 @@ public:
 
     // The PDF file the printed output goes to, when the PDF pseudo-printer was chosen.
     QString pdfFile() const { return m_pdfFile; }
+    // The PDF file or workbook this output completed and put in place; empty until then.
+    QString fileWritten() const { return m_fileWritten; }
+    // True once a printout went to a real printer.
+    bool printedOnPaper() const { return m_printedOnPaper; }
 
 private:
     QStringList HeaderLines(const QString& title, int* titleIndex, int* periodIndex) const;
@@ -171,6 +175,8 @@ private:
     std::unique_ptr<platform::PrinterCanvas> m_printer;
     std::unique_ptr<platform::WorkbookWriter> m_workbook;
     QString m_pdfFile;
+    QString m_fileWritten;
+    bool m_printedOnPaper = false;
     int m_headingRow = 0;  // the statement worksheet's column headings
 };
 

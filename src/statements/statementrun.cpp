@@ -132,6 +132,8 @@ void StatementRun::Run(const QString& reportCode) {
         end.StatementExcelOutput = m_loop.ExcelOutput;
         ShowOutputNotices(m_state, m_ui, m_progress, m_output.get(), end);
     });
+    m_fileWritten = m_output->fileWritten();
+    m_printedOnPaper = m_output->printedOnPaper();
     m_output.reset();
 }
 
@@ -159,6 +161,8 @@ StatementRun::Step StatementRun::Reset() {
     m_periodFromSql.clear();
     m_periodToSql.clear();
     m_customersOffered = 0;
+    m_fileWritten.clear();
+    m_printedOnPaper = false;
     m_clientFlag = false;
     return Step::Next;
 }
@@ -494,8 +498,7 @@ StatementRun::Step StatementRun::Output() {
 }
 
 bool StatementRun::StartWorkbook() {
-    if (!ChooseWorkbookFile(m_state, m_ui, m_clock, m_heading.PeriodTo,
-                            m_state.company.CompanyName,
+    if (!ChooseWorkbookFile(m_state, m_ui, m_clock, m_heading.PeriodTo, m_state.company.CompanyName,
                             ProposedFileName(QStringLiteral("Statements"), m_loop.SelectedGroup,
                                              m_periodToSql.left(7), QStringLiteral(".XLSX"))))
         return false;

@@ -68,6 +68,10 @@ public:
     const QStringList& groupList() const { return m_groupList; }
     const StatementSaleTable& sales() const { return m_sales; }
     int customersOffered() const { return m_customersOffered; }
+    // The PDF file or workbook the last run completed on disk; empty when it wrote none.
+    const QString& fileWritten() const { return m_fileWritten; }
+    // True when the last run's statement went to a real printer.
+    bool printedOnPaper() const { return m_printedOnPaper; }
 
 private:
     enum class Step { Next, End };
@@ -113,6 +117,8 @@ private:
     QString m_periodFromSql;
     QString m_periodToSql;
     int m_customersOffered = 0;
+    QString m_fileWritten;
+    bool m_printedOnPaper = false;
     bool m_clientFlag = false;
     bool m_printCardName = false;  // the user's own choice, before an Excel run turns it off
 };

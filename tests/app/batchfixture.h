@@ -39,6 +39,16 @@ protected:
         return r;
     }
 
+    // "run statements" answered from `before` (up to the printer choice) and `fromPrinter`. On
+    // a machine without printers Printer Selection first says so; that notice is answered too.
+    Result windowsStatements(const QString& before, const QString& fromPrinter) {
+        const QStringList run = {QStringLiteral("run"), QStringLiteral("statements")};
+        Result r = command(run, before + fromPrinter);
+        if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
+            r = command(run, before + QStringLiteral("Message: OK\n") + fromPrinter);
+        return r;
+    }
+
     QJsonArray history() {
         QString output;
         const Result r = batch({QStringLiteral("history"), QStringLiteral("--json")}, &output);

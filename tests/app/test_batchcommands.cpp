@@ -26,13 +26,9 @@ protected:
             "DateRangeMth: Year ending March 2026; February; February\n"
             "Filter2: Kauri Fresh Markets\n"
             "FilterTickBoxes: All\n");
-        const QString printer = QStringLiteral("SelectPrinter: PDF ") + pdf +
-                                QStringLiteral("\nMessage \"PDF File Created\": OK\n");
-        const QStringList run = {QStringLiteral("run"), QStringLiteral("statements")};
-        Result r = command(run, before + printer);
-        if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
-            r = command(run, before + QStringLiteral("Message: OK\n") + printer);
-        return r;
+        return windowsStatements(before,
+                                 QStringLiteral("SelectPrinter: PDF ") + pdf +
+                                     QStringLiteral("\nMessage \"PDF File Created\": OK\n"));
     }
 
     static QJsonObject entryFor(const QJsonArray& entries, const QString& kind,

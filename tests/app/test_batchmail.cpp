@@ -10,6 +10,8 @@
 
 namespace {
 
+// A data folder whose mail settings name no server.
+using NoMailServer = qm::testing::BatchCommandTest;
 using qm::testing::Result;
 using qm::testing::SmtpServer;
 
@@ -158,4 +160,132 @@ TEST_F(BatchMail, EveryHeadOfficeWithAnAddressGetsItsStatement) {
     ASSERT_EQ(batch({QStringLiteral("history")}, &listing).status, 0);
     EXPECT_TRUE(listing.contains(QLatin1String("SHA-256 no longer matches")))
         << listing.toStdString();
+}
+
+namespace {
+
+// The windows' statement run with "Email each statement to its Head Office" ticked.
+struct WindowsMailCase {
+    const char* group;
+    const char* confirm;   // the answer to "Email Statement"; null: not asked
+    const char* outcome;   // the title of the message that ends the run; null: none
+    const char* says;      // what that message says
+    const char* recorded;  // the register's outcome of the e-mail; null: no e-mail entry
+};
+
+}  // namespace
+
+TEST_F(BatchMail, TheWindowsRunEmailsEachStatementItWritesWhenPreferencesAskForIt) {
+    const WindowsMailCase cases[] = {
+        {"Kauri Fresh Markets", "Yes", "Statement Emailed", "was emailed to ap@kaurifresh.co.nz",
+         "sent"},
+        {"Southern Alps Supermarkets", "Yes", "Statement Not Emailed", "550 5.1.1", "failed"},
+        {"Tui Corner Stores", nullptr, "Statement Not Emailed", "has no email address", nullptr},
+        {"Harbourside Grocers", "No", nullptr, nullptr, nullptr},
+    };
+    ASSERT_TRUE(QDir().mkpath(out));
+    for (const WindowsMailCase& c : cases) {
+        SCOPED_TRACE(c.group);
+        const QString pdf = pdfOf(c.group);
+        const QString before = QStringLiteral(
+                                   "Preferences: ChkEmailStmt=True; OK\n"
+                                   "DateRangeMth: Year ending March 2026; February; February\n"
+                                   "Filter2: %1\n"
+                                   "FilterTickBoxes: All\n")
+                                   .arg(QString::fromUtf8(c.group));
+        QString after = QStringLiteral("SelectPrinter: PDF ") + pdf +
+                        QStringLiteral("\nMessage \"PDF File Created\": OK\n");
+        if (c.confirm)
+            after += QStringLiteral("Message \"Email Statement\": %1\n")
+                         .arg(QString::fromUtf8(c.confirm));
+        if (c.outcome)
+            after += QStringLiteral("Message \"%1\": OK\n").arg(QString::fromUtf8(c.outcome));
+        const Result r = windowsStatements(before, after);
+        ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
+        EXPECT_TRUE(read(pdf).startsWith("%PDF"));
+        if (c.says)
+            EXPECT_TRUE(r.transcript.contains(QString::fromUtf8(c.says)))
+                << r.transcript.toStdString();
+        // The address is asked for only once the statement is complete on disk.
+        if (c.confirm)
+            EXPECT_LT(r.transcript.indexOf(QLatin1String("PDF File Created")),
+                      r.transcript.indexOf(QLatin1String("Email Statement")));
+    }
+
+    // One message went: Kauri Fresh's statement, with its subject and its file's bytes.
+    ASSERT_EQ(server.messageCount(), 1);
+    const QJsonObject mail = server.message(1);
+    EXPECT_EQ(mail.value(QStringLiteral("rcpt_tos")).toArray().first().toString(),
+              QStringLiteral("ap@kaurifresh.co.nz"));
+    EXPECT_EQ(mail.value(QStringLiteral("headers"))
+                  .toObject()
+                  .value(QStringLiteral("Subject"))
+                  .toString(),
+              QStringLiteral("KVF EDI invoices for Kauri Fresh"));
+    const QJsonArray attachments = mail.value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(read(attachments[0].toObject().value(QStringLiteral("path")).toString()),
+              read(pdfOf("Kauri Fresh Markets")));
+
+    // The register: the send and the refusal with the server's reply, nothing for the others.
+    for (const WindowsMailCase& c : cases) {
+        int mails = 0;
+        for (const auto& value : history()) {
+            const QJsonObject e = value.toObject();
+            if (e.value(QStringLiteral("kind")).toString() != QLatin1String("MAIL") ||
+                e.value(QStringLiteral("group")).toString() != QLatin1String(c.group))
+                continue;
+            ++mails;
+            EXPECT_EQ(e.value(QStringLiteral("outcome")).toString(), QString::fromUtf8(c.recorded));
+            EXPECT_EQ(e.value(QStringLiteral("path")).toString(), pdfOf(c.group));
+            EXPECT_EQ(e.value(QStringLiteral("sha256")).toString(), Sha256(read(pdfOf(c.group))));
+            if (QLatin1String(c.recorded) == QLatin1String("failed"))
+                EXPECT_TRUE(e.value(QStringLiteral("reply"))
+                                .toString()
+                                .contains(QLatin1String("550 5.1.1")));
+        }
+        EXPECT_EQ(mails, c.recorded ? 1 : 0) << c.group;
+    }
+
+    // The choice is the windows' own: a command-line run without --email sends nothing.
+    const Result quiet = batch({QStringLiteral("statements"), QStringLiteral("--group"),
+                                QStringLiteral("Kauri Fresh Markets"), QStringLiteral("--period"),
+                                QStringLiteral("2026-02"), QStringLiteral("--pdf"),
+                                dir.filePath(QStringLiteral("quiet.pdf"))});
+    EXPECT_EQ(quiet.status, 0) << quiet.errors.toStdString();
+    EXPECT_EQ(server.messageCount(), 1);
+
+    // A workbook goes the same way, once it is saved.
+    const QString workbook = QDir(out).filePath(QStringLiteral("kauri.xlsx"));
+    const Result excel =
+        command({QStringLiteral("run"), QStringLiteral("statements")},
+                QStringLiteral("Preferences: ChkEmailStmt=True; CmbOutput=Excel File; OK\n"
+                               "DateRangeMth: Year ending March 2026; February; February\n"
+                               "Filter2: Kauri Fresh Markets\n"
+                               "FilterTickBoxes: All\n"
+                               "Message \"Output File\": OK\n"
+                               "Save: ") +
+                    workbook +
+                    QStringLiteral("\nMessage \"Excel File Created\": OK\n"
+                                   "Message \"Email Statement\": Yes\n"
+                                   "Message \"Statement Emailed\": OK\n"));
+    ASSERT_EQ(excel.status, 0) << excel.errors.toStdString() << excel.transcript.toStdString();
+    ASSERT_EQ(server.messageCount(), 2);
+    const QJsonArray sheets = server.message(2).value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(sheets.size(), 1);
+    const QByteArray sentWorkbook =
+        read(sheets[0].toObject().value(QStringLiteral("path")).toString());
+    EXPECT_TRUE(sentWorkbook.startsWith("PK"));
+    EXPECT_EQ(sentWorkbook, read(workbook));
+}
+
+// Without a mail server set up the windows' run stops before it writes anything.
+TEST_F(NoMailServer, TheWindowsRunThatIsToEmailStopsBeforeWritingAnything) {
+    const Result r = command({QStringLiteral("run"), QStringLiteral("statements")},
+                             QStringLiteral("Preferences: ChkEmailStmt=True; OK\n"
+                                            "Message \"Email not set up\": OK\n"));
+    EXPECT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
+    EXPECT_TRUE(r.transcript.contains(QLatin1String("Email each statement to its Head Office")))
+        << r.transcript.toStdString();
+    EXPECT_TRUE(history().isEmpty());
 }

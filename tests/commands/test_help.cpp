@@ -1,8 +1,10 @@
 #include "commands/appstate.h"
+#include "commands/historydialog.h"
 #include "commands/maincommands.h"
 #include "connection/companyfile.h"
 #include "fakes/fakehelpviewer.h"
 #include "fakes/fakeui.h"
+#include "fakes/memoryregister.h"
 #include "shell/help.h"
 #include "statements/formatsdialog.h"
 
@@ -44,8 +46,8 @@ const QString NoHelp = QStringLiteral(
 }  // namespace
 
 TEST(HelpTopics, EveryContextOfTheProgramHasItsOwnPageInTheGuide) {
-    const QList<int> expected{20,  10,  100, 120, 200, 210, 220, 230, 240, 300,
-                              310, 320, 330, 340, 350, 360, 370, 380, 390, 6020};
+    const QList<int> expected{20,  10,  100, 120, 200, 210, 220, 230, 240, 300, 310,
+                              320, 330, 340, 350, 360, 370, 380, 390, 400, 6020};
     QList<int> contexts;
     QSet<QString> pages;
     for (const HelpTopic& topic : HelpTopics()) {
@@ -254,4 +256,19 @@ TEST_F(MainCommandsHelp, WithoutTheGuideNextToTheProgramTheUserIsToldThereIsNoHe
         EXPECT_EQ(shown.message.text, NoHelp);
         EXPECT_EQ(shown.message.icon, platform::Icon::Information);
     }
+}
+
+// File / History: its Help button (and F1, which finds the window by its name) opens its page.
+TEST_F(MainCommandsHelp, HistoryWindowsHelpOpensItsPage) {
+    EXPECT_EQ(HelpContextOfWindow(QStringLiteral("History")), kHelpHistory);
+    EXPECT_EQ(HelpPageName(kHelpHistory), QStringLiteral("history.html"));
+    qm::testing::MemoryRegister reg;
+    state.Recording.Register = &reg;
+    ui.dialogs.push_back([](platform::DialogModel& model) {
+        dynamic_cast<HistoryDialog&>(model).help();
+        return true;
+    });
+    commands.history();
+    EXPECT_EQ(viewer.shown, (std::vector<int>{kHelpHistory}));
+    EXPECT_TRUE(ui.messages().empty());
 }

@@ -245,3 +245,37 @@ TEST_F(PreferencesFixture, WorkbookLayoutGoesToThePerUserStore) {
         .setValue(QStringLiteral("Statements/WorkbookLayout"), QStringLiteral("Fancy"));
     EXPECT_EQ(LoadWorkbookLayout(state), WorkbookLayout::Basic);
 }
+
+// So is the choice to e-mail each statement to its head office: shown from the store, written
+// when OK changes it, left alone by Cancel; anything but "true" reads as off.
+TEST_F(PreferencesFixture, EmailStatementsChoiceGoesToThePerUserStore) {
+    QTemporaryDir dir;
+    state.UserStorePath = dir.filePath(QStringLiteral("user-settings.ini"));
+    auto dialog = openDialog();
+    EXPECT_FALSE(dialog->controls().ChkEmailStmt);
+    ASSERT_EQ(dialog->applyAnswer(QStringLiteral("ChkEmailStmt=True; OK"), nullptr),
+              platform::DialogOutcome::Accepted);
+    EXPECT_TRUE(state.EmailStatements);
+    EXPECT_EQ(QSettings(state.UserStorePath, QSettings::IniFormat)
+                  .value(QStringLiteral("Statements/EmailToHeadOffice"))
+                  .toString(),
+              QStringLiteral("true"));
+    EXPECT_TRUE(LoadEmailStatements(state));
+    EXPECT_TRUE(openDialog()->controls().ChkEmailStmt);
+
+    dialog = openDialog();
+    dialog->controls().ChkEmailStmt = false;
+    dialog->cancel();
+    EXPECT_TRUE(state.EmailStatements);
+    EXPECT_TRUE(LoadEmailStatements(state));
+
+    dialog = openDialog();
+    ASSERT_EQ(dialog->applyAnswer(QStringLiteral("ChkEmailStmt=False; OK"), nullptr),
+              platform::DialogOutcome::Accepted);
+    EXPECT_FALSE(state.EmailStatements);
+    EXPECT_FALSE(LoadEmailStatements(state));
+
+    QSettings(state.UserStorePath, QSettings::IniFormat)
+        .setValue(QStringLiteral("Statements/EmailToHeadOffice"), QStringLiteral("yes please"));
+    EXPECT_FALSE(LoadEmailStatements(state));
+}

@@ -117,9 +117,9 @@ TEST_F(MainWindowHelp, F1InADialogOpensThatDialogsPage) {
         const char* window;
         int context;
     };
-    for (const Case c :
-         {Case{"DateRange", 300}, Case{"SelectPrinter", 330}, Case{"Preferences", 350},
-          Case{"DataSource", kHelpConnection}, Case{"SomeMessageBox", kHelpIdle}}) {
+    for (const Case c : {Case{"DateRange", 300}, Case{"SelectPrinter", 330},
+                         Case{"Preferences", 350}, Case{"DataSource", kHelpConnection},
+                         Case{"History", kHelpHistory}, Case{"SomeMessageBox", kHelpIdle}}) {
         viewer.shown.clear();
         QDialog dialog(&window);
         dialog.setObjectName(QString::fromLatin1(c.window));

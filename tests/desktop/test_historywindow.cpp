@@ -4,6 +4,7 @@
 #include "commands/historydialog.h"
 #include "desktop/historywindow.h"
 #include "fakes/fakeui.h"
+#include "fakes/memoryregister.h"
 #include "screenshots.h"
 #include "shell/outputrecords.h"
 
@@ -18,24 +19,9 @@
 #include <QTimer>
 
 using namespace qm;
+using qm::testing::MemoryRegister;
 
 namespace {
-
-// A register held in memory, newest entry first as the real one gives them.
-class MemoryRegister final : public platform::OutputRegister {
-public:
-    bool record(platform::RegisterRecord& entry, QString*) override {
-        entry.Id = qint64(m_entries.size()) + 1;
-        m_entries.insert(m_entries.begin(), entry);
-        return true;
-    }
-    std::optional<std::vector<platform::RegisterRecord>> entries(const QDate&, QString*) override {
-        return m_entries;
-    }
-
-private:
-    std::vector<platform::RegisterRecord> m_entries;
-};
 
 QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     QFile file(dir.filePath(name));
@@ -81,6 +67,8 @@ TEST(HistoryWindow, ShowsFiltersAndOpensTheRegistersEntries) {
     state.Recording.Register = &reg;
     qm::testing::FakeUi ui;
     HistoryDialog model(state, ui);
+    int helpOpened = 0;
+    model.setHelpHandler([&] { ++helpOpened; });
     ASSERT_TRUE(model.load());
     EXPECT_EQ(
         HistoryDialog::OutcomeText(model.rows()[1]),
@@ -108,10 +96,12 @@ TEST(HistoryWindow, ShowsFiltersAndOpensTheRegistersEntries) {
         EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("PDF"));
         table->setCurrentCell(0, 0);
         window->findChild<QPushButton*>(QStringLiteral("CmdOpen"))->click();
+        window->findChild<QPushButton*>(QStringLiteral("CmdHelp"))->click();
         window->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
     });
     EXPECT_TRUE(desktop::RunHistoryWindow(model, nullptr));
     EXPECT_EQ(ui.opened, QStringList{kauri});
+    EXPECT_EQ(helpOpened, 1);
 
     // A file that is gone is reported, not opened.
     QFile::remove(kauri);

@@ -294,9 +294,9 @@ public:
         invoices = invoiceRun.invoicesWritten();
     }
 
-    qm::InvoiceMailTransport transport() {
+    qm::MailTransport transport() {
         ++transportAsked;
-        qm::InvoiceMailTransport t;
+        qm::MailTransport t;
         if (mailReady) {
             t.Sender = std::make_unique<RecordingMailSender>(sent, mailResult);
             t.SenderAddress = QStringLiteral("accounts@kowhai.example");
