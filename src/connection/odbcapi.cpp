@@ -3,11 +3,13 @@
 #include "shell/money.h"
 
 #include <QDate>
+#include <QLocale>
 
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace qm {
@@ -392,6 +394,20 @@ public:
                     QStringLiteral("The ODBC driver manager could not be started.")}}};
             return nullptr;
         }
+        // The call takes the string's length as a 16-bit number: a longer string would
+        // arrive cut short, naming some other connection.
+        const QByteArray text = toDriverText(connectionString);
+        constexpr qsizetype Longest = std::numeric_limits<SQLSMALLINT>::max();
+        if (text.size() > Longest) {
+            const QLocale english(QLocale::English);
+            if (failure)
+                *failure = OdbcFailure{{OdbcDiagnostic{
+                    QString(), 0,
+                    QStringLiteral("The connection string is %1 bytes long; ODBC takes at most "
+                                   "%2.")
+                        .arg(english.toString(text.size()), english.toString(Longest))}}};
+            return nullptr;
+        }
         SQLHDBC dbc = SQL_NULL_HDBC;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &dbc))) {
             fail(failure, SQL_HANDLE_ENV, m_env, QStringLiteral("No connection could be made."));
@@ -399,7 +415,6 @@ public:
         }
         // The program only ever reads; drivers that know the hint may open read-only.
         SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, SQLPOINTER(SQL_MODE_READ_ONLY), 0);
-        const QByteArray text = toDriverText(connectionString);
         SQLCHAR out[4096] = {};
         SQLSMALLINT outLength = 0;
         const SQLRETURN rc =

@@ -202,6 +202,34 @@ TEST_F(RealDriver, UnknownDriverGivesTheConnectionFailure) {
     EXPECT_EQ(file->lastConnectionTarget(), DirectConnectionString(state.connection));
 }
 
+// ODBC takes the connection string's length as a 16-bit number: a longer string is refused
+// before the driver manager sees any of it (cut to its low 16 bits, this one would arrive as
+// its first 25 bytes).
+TEST_F(RealDriver, ConnectionStringLongerThanOdbcTakesIsRefused) {
+    state.connection.Driver = QStringLiteral("MYOB ODBC Driver That Is Not Installed");
+    state.connection.DataFile = QStringLiteral("/srv/books/");
+    const qsizetype around = DirectConnectionString(state.connection).toUtf8().size();
+    state.connection.DataFile += QString(65536 + 25 - around, u'k');
+    const QByteArray text = DirectConnectionString(state.connection).toUtf8();
+    ASSERT_EQ(text.size(), 65536 + 25);
+    file->OpenCompanyFile();
+    EXPECT_FALSE(state.Connected);
+    const auto messages = ui.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(
+        QStringLiteral("The connection string is 65,561 bytes long; ODBC takes at most 32,767.")))
+        << messages[0].text.left(300).toStdString();
+    EXPECT_FALSE(messages[0].text.contains(QStringLiteral("[unixODBC]")));
+
+    // The longest string ODBC takes still reaches the driver manager.
+    state.connection.DataFile.chop(text.size() - 32767);
+    ASSERT_EQ(DirectConnectionString(state.connection).toUtf8().size(), 32767);
+    FakeUi longest;
+    CompanyFile(state, longest).OpenCompanyFile();
+    ASSERT_EQ(longest.messages().size(), 1u);
+    EXPECT_TRUE(longest.messages()[0].text.contains(QStringLiteral("[unixODBC]")));
+}
+
 TEST_F(RealDriver, FailingQueryGivesTheQueryFailure) {
     file->OpenCompanyFile();
     ASSERT_TRUE(state.Connected);
