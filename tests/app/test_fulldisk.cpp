@@ -161,8 +161,9 @@ TEST_F(NearlyFullDisk, InvoiceDocumentIsWholeAndAnnouncedOrNotThere) {
             ++failed;
             ExpectSystemReason(r.transcript);
             EXPECT_EQ(QFile::exists(path), withEarlier);
-            if (withEarlier)
+            if (withEarlier) {
                 EXPECT_TRUE(read(path) == earlier);
+            }
             EXPECT_EQ(filesOnDisk(), withEarlier ? QStringList{name} : QStringList{});
         }
     }
@@ -302,8 +303,9 @@ TEST_F(NearlyFullDisk, ListingWorkbookIsWholeAndAnnouncedOrNotThere) {
             ++failed;
             ExpectSystemReason(r.transcript);
             EXPECT_EQ(QFile::exists(path), withEarlier);
-            if (withEarlier)
+            if (withEarlier) {
                 EXPECT_TRUE(read(path) == earlier);
+            }
             EXPECT_EQ(filesOnDisk(), withEarlier ? QStringList{name} : QStringList{});
         }
     }
