@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QLocale>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
+#include <QFile>
 
 #include <algorithm>
 #include <limits>
@@ -187,6 +189,16 @@ public:
     ~UnixOdbcSession() override {
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    }
+
+    QString databaseName() override {
+        char name[4096] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(
+                SQLGetInfo(m_dbc, SQL_DATABASE_NAME, name, SQLSMALLINT(sizeof name), &length)) ||
+            length <= 0 || length >= SQLSMALLINT(sizeof name))
+            return {};
+        return QFile::decodeName(name);
     }
 
     bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override {
@@ -380,7 +392,15 @@ public:
             if (!SQL_SUCCEEDED(rc))
                 break;
             direction = SQL_FETCH_NEXT;
-            list.push_back(OdbcDataSourceInfo{fromDriverText(name), fromDriverText(driver)});
+            // The entry's value only when it fits whole: a cut one names some other file.
+            char database[4096] = {};
+            const int length =
+                SQLGetPrivateProfileString(reinterpret_cast<const char*>(name), "Database", "",
+                                           database, int(sizeof database), "odbc.ini");
+            const QString path = length > 0 && length < int(sizeof database) - 1
+                                     ? QFile::decodeName(database)
+                                     : QString();
+            list.push_back(OdbcDataSourceInfo{fromDriverText(name), fromDriverText(driver), path});
         }
         return list;
     }
