@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 
 namespace qm::testing {
 namespace {
@@ -105,6 +106,51 @@ protected:
         EXPECT_FALSE(shown.contains(QLatin1String("Zip"))) << shown.toStdString();
     }
 
+    // A run that announced no file said why, and left the file as it was (an earlier one byte
+    // for byte, else none) with nothing beside it.
+    void expectKept(const QString& name, const QByteArray& before, const QString& shown) {
+        const QString path = QDir(disk).filePath(name);
+        ExpectSystemReason(shown);
+        EXPECT_EQ(QFile::exists(path), !before.isNull());
+        if (!before.isNull()) {
+            EXPECT_TRUE(read(path) == before);
+        }
+        EXPECT_EQ(filesOnDisk(), before.isNull() ? QStringList{} : QStringList{name});
+    }
+
+    // A scripted run at every free-space count, an earlier file `name` there every other
+    // time. `answers` gives the run's answers (whether a "File exists" question comes); a run
+    // whose transcript shows the `created` message must have left a whole file (`whole`
+    // checks it), any other run is checked by expectKept. The sweep must cross the file's
+    // size: both outcomes happen.
+    void sweep(const QString& name, const QByteArray& earlier, const QString& created,
+               const std::function<QString(bool withEarlier)>& answers,
+               const std::function<void()>& whole) {
+        int written = 0;
+        int failed = 0;
+        for (int pages = FewestFreePages; pages <= MostFreePages; ++pages) {
+            SCOPED_TRACE(::testing::Message() << pages << " pages free");
+            const bool withEarlier = pages % 2 == 0;
+            prepare(pages, withEarlier ? QList<std::pair<QString, QByteArray>>{{name, earlier}}
+                                       : QList<std::pair<QString, QByteArray>>{});
+            if (HasFatalFailure())
+                return;
+            const Result r =
+                command({QStringLiteral("run"), QStringLiteral("invoices")}, answers(withEarlier));
+            if (r.transcript.contains(QStringLiteral("\"title\":\"%1\"").arg(created))) {
+                ++written;
+                EXPECT_EQ(r.status, 0) << r.transcript.toStdString();
+                whole();
+                EXPECT_EQ(filesOnDisk(), QStringList{name});
+            } else {
+                ++failed;
+                expectKept(name, withEarlier ? earlier : QByteArray(), r.transcript);
+            }
+        }
+        EXPECT_GT(written, 0);
+        EXPECT_GT(failed, 0);
+    }
+
     QString disk;
     bool mounted = false;
 };
@@ -127,49 +173,26 @@ TEST_F(NearlyFullDisk, InvoiceDocumentIsWholeAndAnnouncedOrNotThere) {
     ASSERT_NE(earlier, document);
 
     const QString path = QDir(disk).filePath(name);
-    int created = 0;
-    int failed = 0;
-    for (int pages = FewestFreePages; pages <= MostFreePages; ++pages) {
-        SCOPED_TRACE(::testing::Message() << pages << " pages free");
-        const bool withEarlier = pages % 2 == 0;
-        prepare(pages, withEarlier ? QList<std::pair<QString, QByteArray>>{{name, earlier}}
-                                   : QList<std::pair<QString, QByteArray>>{});
-        const QString answers =
-            QStringLiteral(
-                "DateRangeMth: Year ending March 2026; February; February\n"
-                "FilterGroup: Kauri Fresh Markets; Select Customers\n"
-                "FilterTickBoxes: All\n"
-                "Filter3: Print to XML\n"
-                "Message \"Output File\": OK\n"
-                "Save: %1\n%2"
-                "FilterReport: Summary; Printer\n"
-                "Message \"Quillmere\": OK\n"
-                "SelectPrinter: PDF %3\n"
-                "Message \"PDF File Created\": OK\n"
-                "Message \"XML File Created\": OK\n")
-                .arg(path,
-                     withEarlier ? QStringLiteral("Message \"File exists\": Yes\n") : QString(),
-                     dir.filePath(QStringLiteral("listing.pdf")));
-        const Result r = command({QStringLiteral("run"), QStringLiteral("invoices")}, answers);
-        if (r.transcript.contains(QLatin1String("\"title\":\"XML File Created\""))) {
-            ++created;
-            EXPECT_EQ(r.status, 0) << r.transcript.toStdString();
-            EXPECT_TRUE(read(path) == document);
-            EXPECT_EQ(Tool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}).first, 0);
-            EXPECT_EQ(filesOnDisk(), QStringList{name});
-        } else {
-            ++failed;
-            ExpectSystemReason(r.transcript);
-            EXPECT_EQ(QFile::exists(path), withEarlier);
-            if (withEarlier) {
-                EXPECT_TRUE(read(path) == earlier);
-            }
-            EXPECT_EQ(filesOnDisk(), withEarlier ? QStringList{name} : QStringList{});
-        }
-    }
-    // The sweep crosses the document's size: both outcomes were seen.
-    EXPECT_GT(created, 0);
-    EXPECT_GT(failed, 0);
+    auto answers = [&](bool withEarlier) {
+        return QStringLiteral(
+                   "DateRangeMth: Year ending March 2026; February; February\n"
+                   "FilterGroup: Kauri Fresh Markets; Select Customers\n"
+                   "FilterTickBoxes: All\n"
+                   "Filter3: Print to XML\n"
+                   "Message \"Output File\": OK\n"
+                   "Save: %1\n%2"
+                   "FilterReport: Summary; Printer\n"
+                   "Message \"Quillmere\": OK\n"
+                   "SelectPrinter: PDF %3\n"
+                   "Message \"PDF File Created\": OK\n"
+                   "Message \"XML File Created\": OK\n")
+            .arg(path, withEarlier ? QStringLiteral("Message \"File exists\": Yes\n") : QString(),
+                 dir.filePath(QStringLiteral("listing.pdf")));
+    };
+    sweep(name, earlier, QStringLiteral("XML File Created"), answers, [&] {
+        EXPECT_TRUE(read(path) == document);
+        EXPECT_EQ(Tool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}).first, 0);
+    });
 }
 
 TEST_F(NearlyFullDisk, EachStatementPdfIsWholeAndAnnouncedOrNotThere) {
@@ -284,33 +307,13 @@ TEST_F(NearlyFullDisk, ListingWorkbookIsWholeAndAnnouncedOrNotThere) {
 
     const QString name = QStringLiteral("listing.xlsx");
     const QString path = QDir(disk).filePath(name);
-    int created = 0;
-    int failed = 0;
-    for (int pages = FewestFreePages; pages <= MostFreePages; ++pages) {
-        SCOPED_TRACE(::testing::Message() << pages << " pages free");
-        const bool withEarlier = pages % 2 == 0;
-        prepare(pages, withEarlier ? QList<std::pair<QString, QByteArray>>{{name, earlier}}
-                                   : QList<std::pair<QString, QByteArray>>{});
-        const Result r = command({QStringLiteral("run"), QStringLiteral("invoices")},
-                                 answers(QStringLiteral("October; February"), path, withEarlier,
-                                         QStringLiteral("Detail")));
-        if (r.transcript.contains(QLatin1String("\"title\":\"Excel File Created\""))) {
-            ++created;
-            EXPECT_EQ(r.status, 0) << r.transcript.toStdString();
-            EXPECT_EQ(worksheet(path), whole);
-            EXPECT_EQ(filesOnDisk(), QStringList{name});
-        } else {
-            ++failed;
-            ExpectSystemReason(r.transcript);
-            EXPECT_EQ(QFile::exists(path), withEarlier);
-            if (withEarlier) {
-                EXPECT_TRUE(read(path) == earlier);
-            }
-            EXPECT_EQ(filesOnDisk(), withEarlier ? QStringList{name} : QStringList{});
-        }
-    }
-    EXPECT_GT(created, 0);
-    EXPECT_GT(failed, 0);
+    sweep(
+        name, earlier, QStringLiteral("Excel File Created"),
+        [&](bool withEarlier) {
+            return answers(QStringLiteral("October; February"), path, withEarlier,
+                           QStringLiteral("Detail"));
+        },
+        [&] { EXPECT_EQ(worksheet(path), whole); });
 }
 
 }  // namespace
