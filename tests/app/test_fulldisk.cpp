@@ -5,11 +5,15 @@
 // Mounting needs root (CI runs as root); elsewhere these tests are reported as skipped.
 #include "app/batchfixture.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace qm::testing {
@@ -48,19 +52,19 @@ protected:
 
         disk = dir.filePath(QStringLiteral("disk"));
         ASSERT_TRUE(QDir().mkpath(disk));
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                     QStringLiteral("size=2m"), QStringLiteral("tmpfs"), disk});
-        mount.waitForFinished(30000);
-        ASSERT_EQ(mount.exitCode(), 0)
-            << "a tmpfs could not be mounted: " << mount.readAllStandardError().toStdString();
+        // In a mount namespace of this test's own where the system allows one, so the small
+        // file system goes with the process however it ends; the program runs started from
+        // here see it too.
+        if (::unshare(CLONE_NEWNS) == 0)
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=2m"), 0)
+            << "a tmpfs could not be mounted: " << std::strerror(errno);
         mounted = true;
     }
 
     void TearDown() override {
-        if (mounted && Tool(QStringLiteral("umount"), {disk}).first != 0)
-            Tool(QStringLiteral("umount"), {QStringLiteral("-l"), disk});
+        if (mounted)
+            ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
         BatchCommandTest::TearDown();
     }
 
