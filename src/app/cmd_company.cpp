@@ -68,9 +68,10 @@ int RunCompany(const CommandLine& line) {
         return 64;
     }
 
-    platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now,
-                                      platform::ScriptedSession::DefaultTranscript::StandardError,
-                                      ProgramInputFiles(SystemStartupEnvironment(line.dataFolder)));
+    platform::ScriptedSession session(
+        line.answersFile, line.transcriptFile, line.now,
+        platform::ScriptedSession::DefaultTranscript::StandardError,
+        RunInputFiles(SystemStartupEnvironment(line.dataFolder), *CreateOdbcApi()));
     if (!session.ok())
         return session.finish(64);
 

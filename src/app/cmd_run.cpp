@@ -125,9 +125,10 @@ int RunJobCommand(const CommandLine& given) {
     QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quillmere"));
 
-    platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now,
-                                      platform::ScriptedSession::DefaultTranscript::StandardOutput,
-                                      ProgramInputFiles(SystemStartupEnvironment(line.dataFolder)));
+    platform::ScriptedSession session(
+        line.answersFile, line.transcriptFile, line.now,
+        platform::ScriptedSession::DefaultTranscript::StandardOutput,
+        RunInputFiles(SystemStartupEnvironment(line.dataFolder), *CreateOdbcApi()));
     if (!session.ok())
         return session.finish(0);
 

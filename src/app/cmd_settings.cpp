@@ -6,6 +6,7 @@
 // --transcript names a file), so that standard output holds only the settings.
 #include "app/commands.h"
 #include "commands/appstate.h"
+#include "connection/companyfile.h"
 #include "platform/scriptedsession.h"
 #include "shell/settingsfile.h"
 #include "shell/startup.h"
@@ -29,9 +30,10 @@ int RunSettings(const CommandLine& line) {
         return 64;
     }
 
-    platform::ScriptedSession session(line.answersFile, line.transcriptFile, line.now,
-                                      platform::ScriptedSession::DefaultTranscript::StandardError,
-                                      ProgramInputFiles(SystemStartupEnvironment(line.dataFolder)));
+    platform::ScriptedSession session(
+        line.answersFile, line.transcriptFile, line.now,
+        platform::ScriptedSession::DefaultTranscript::StandardError,
+        RunInputFiles(SystemStartupEnvironment(line.dataFolder), *CreateOdbcApi()));
     if (!session.ok())
         return session.finish(64);
 

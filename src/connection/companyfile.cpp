@@ -2,6 +2,7 @@
 
 #include "connection/companyfilestate.h"
 #include "platform/ui.h"
+#include "shell/startup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -142,6 +143,7 @@ void CompanyFile::OpenCompanyFile() {
     if (m_state.Connected)
         return;
     m_connectFailed = false;
+    m_state.DataSourceFiles.clear();
     m_state.company.DataBaseVersion.clear();
     m_state.company.DataFileCountry.clear();
 
@@ -170,18 +172,44 @@ void CompanyFile::OpenCompanyFile() {
         else
             open(DirectConnectionString(s), QString());
     } else if (s.Mode == QLatin1String("DSN")) {
-        // The data source: the one set up for the chosen driver, else the first one of a
-        // company file driver.
-        QString name;
         const auto sources = m_odbc->dataSources();
-        for (const auto& source : sources)
-            if (name.isEmpty() && source.driver == s.Driver)
-                name = source.name;
-        for (const auto& source : sources)
-            if (name.isEmpty() && startsWithMyo(source.driver))
-                name = source.name;
-        open(QStringLiteral("DSN=") + OdbcAttributeValue(name) + u';', QString());
+        const OdbcDataSourceInfo* source = ChooseDataSource(sources, s.Driver);
+        if (source && !source->database.isEmpty())
+            m_state.DataSourceFiles << source->database;
+        const QString name = source ? source->name : QString();
+        if (open(QStringLiteral("DSN=") + OdbcAttributeValue(name) + u';', QString())) {
+            const QString opened = m_session->databaseName();
+            if (!opened.isEmpty() && !m_state.DataSourceFiles.contains(opened))
+                m_state.DataSourceFiles << opened;
+        }
     }
+}
+
+const OdbcDataSourceInfo* ChooseDataSource(const std::vector<OdbcDataSourceInfo>& sources,
+                                           const QString& driver) {
+    for (const auto& source : sources)
+        if (source.driver == driver)
+            return &source;
+    for (const auto& source : sources)
+        if (startsWithMyo(source.driver))
+            return &source;
+    return nullptr;
+}
+
+QStringList RunInputFiles(const StartupEnvironment& environment, OdbcApi& odbc) {
+    ConnectionSettings connection;
+    const QStringList inputs = ProgramInputFiles(environment, &connection);
+    return inputs + DataSourceFiles(odbc, connection);
+}
+
+QStringList DataSourceFiles(OdbcApi& odbc, const ConnectionSettings& connection) {
+    if (connection.Mode != QLatin1String("DSN"))
+        return {};
+    const auto sources = odbc.dataSources();
+    const OdbcDataSourceInfo* source = ChooseDataSource(sources, connection.Driver);
+    if (!source || source->database.isEmpty())
+        return {};
+    return {source->database};
 }
 
 bool CompanyFile::open(const QString& connectionString, const QString& attachFile) {

@@ -11,6 +11,7 @@
 namespace qm {
 
 struct CompanyFileState;
+struct StartupEnvironment;
 namespace platform {
 class Ui;
 }
@@ -99,6 +100,18 @@ QString OdbcBracedName(const QString& name);
 // The Direct connection string: driver, type, user, password, data file, host program, then
 // the fixed network, time-out and no-prompt attributes, each ending in "; ".
 QString DirectConnectionString(const ConnectionSettings& settings);
+
+// The data source a DSN-mode connection uses: the first one set up for the driver, else the
+// first one of a company file driver; nullptr when there is none.
+const OdbcDataSourceInfo* ChooseDataSource(const std::vector<OdbcDataSourceInfo>& sources,
+                                           const QString& driver);
+// In DSN mode, the company file the data source of the connection settings names (its
+// "Database" entry), found without connecting; empty in Direct mode or when it names none.
+QStringList DataSourceFiles(OdbcApi& odbc, const ConnectionSettings& connection);
+
+// The files a program run reads and never writes (ProgramInputFiles), and in DSN mode the
+// company file that the data source of the settings names.
+QStringList RunInputFiles(const StartupEnvironment& environment, OdbcApi& odbc);
 
 // Whether the driver library (a driver's "Driver=" attribute or a library path given as
 // the driver name) is the SQLite ODBC driver, which stands in for the company file driver.

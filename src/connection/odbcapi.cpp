@@ -3,11 +3,15 @@
 #include "shell/money.h"
 
 #include <QDate>
+#include <QLocale>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
+#include <QFile>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace qm {
@@ -185,6 +189,16 @@ public:
     ~UnixOdbcSession() override {
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    }
+
+    QString databaseName() override {
+        char name[4096] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(
+                SQLGetInfo(m_dbc, SQL_DATABASE_NAME, name, SQLSMALLINT(sizeof name), &length)) ||
+            length <= 0 || length >= SQLSMALLINT(sizeof name))
+            return {};
+        return QFile::decodeName(name);
     }
 
     bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override {
@@ -378,7 +392,15 @@ public:
             if (!SQL_SUCCEEDED(rc))
                 break;
             direction = SQL_FETCH_NEXT;
-            list.push_back(OdbcDataSourceInfo{fromDriverText(name), fromDriverText(driver)});
+            // The entry's value only when it fits whole: a cut one names some other file.
+            char database[4096] = {};
+            const int length =
+                SQLGetPrivateProfileString(reinterpret_cast<const char*>(name), "Database", "",
+                                           database, int(sizeof database), "odbc.ini");
+            const QString path = length > 0 && length < int(sizeof database) - 1
+                                     ? QFile::decodeName(database)
+                                     : QString();
+            list.push_back(OdbcDataSourceInfo{fromDriverText(name), fromDriverText(driver), path});
         }
         return list;
     }
@@ -392,6 +414,20 @@ public:
                     QStringLiteral("The ODBC driver manager could not be started.")}}};
             return nullptr;
         }
+        // The call takes the string's length as a 16-bit number: a longer string would
+        // arrive cut short, naming some other connection.
+        const QByteArray text = toDriverText(connectionString);
+        constexpr qsizetype Longest = std::numeric_limits<SQLSMALLINT>::max();
+        if (text.size() > Longest) {
+            const QLocale english(QLocale::English);
+            if (failure)
+                *failure = OdbcFailure{{OdbcDiagnostic{
+                    QString(), 0,
+                    QStringLiteral("The connection string is %1 bytes long; ODBC takes at most "
+                                   "%2.")
+                        .arg(english.toString(text.size()), english.toString(Longest))}}};
+            return nullptr;
+        }
         SQLHDBC dbc = SQL_NULL_HDBC;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &dbc))) {
             fail(failure, SQL_HANDLE_ENV, m_env, QStringLiteral("No connection could be made."));
@@ -399,7 +435,6 @@ public:
         }
         // The program only ever reads; drivers that know the hint may open read-only.
         SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, SQLPOINTER(SQL_MODE_READ_ONLY), 0);
-        const QByteArray text = toDriverText(connectionString);
         SQLCHAR out[4096] = {};
         SQLSMALLINT outLength = 0;
         const SQLRETURN rc =

@@ -41,7 +41,8 @@ struct OdbcDriverInfo {
 
 struct OdbcDataSourceInfo {
     QString name;
-    QString driver;  // the driver's description
+    QString driver;      // the driver's description
+    QString database{};  // the data source's "Database" entry (for a file database, its path)
 };
 
 // A complete query result: column names and every row, values in their column types.
@@ -57,6 +58,9 @@ public:
     // Runs the SQL and fetches every row. A statement without a result set gives no columns.
     // On failure returns false and fills *failure.
     virtual bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) = 0;
+    // The database the driver says the connection reads (for a file database, its path), or
+    // "" when the driver does not say.
+    virtual QString databaseName() { return {}; }
 };
 
 // The few calls the program makes into the ODBC driver manager. The program uses the real one

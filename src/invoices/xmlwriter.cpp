@@ -8,7 +8,9 @@
 #include "shell/settings.h"
 #include "shell/textutil.h"
 
+#include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
 
 namespace qm {
 
@@ -302,6 +304,11 @@ InvoiceXmlFile::~InvoiceXmlFile() {
 
 bool InvoiceXmlFile::open(const QString& path, QString* error) {
     m_writer.reset();
+    // Documents are named by the run's moment, so a leftover of a killed save is never
+    // replaced by a later one: it goes here.
+    platform::RemoveStaleSaveTemporaries(
+        QFileInfo(path).absolutePath(),
+        QRegularExpression(QStringLiteral("INV_(?:TEST|LIVE)_\\d{8}T\\d{6}\\.XML")));
     m_file = std::make_unique<platform::SafeFile>(path);
     m_path = path;
     QString why;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -197,6 +198,16 @@ void RemoveStaleTemporaryFiles(const QString& folder, const QString& nameFilter)
     for (const QFileInfo& leftover : leftovers)
         if (leftover.lastModified().toUTC() < before)
             QFile::remove(leftover.absoluteFilePath());
+}
+
+void RemoveStaleSaveTemporaries(const QString& folder, const QRegularExpression& targetName) {
+    const QRegularExpression temporary(
+        QStringLiteral("\\A(?:%1)\\.[A-Za-z0-9]{6}\\z").arg(targetName.pattern()));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& file : files)
+        if (temporary.match(file.fileName()).hasMatch() && file.lastModified().toUTC() < before)
+            QFile::remove(file.absoluteFilePath());
 }
 
 bool IsSameFile(const QString& a, const QString& b) {

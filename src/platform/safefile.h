@@ -5,6 +5,7 @@
 #include <memory>
 
 class QIODevice;
+class QRegularExpression;
 class QSaveFile;
 
 namespace qm::platform {
@@ -61,6 +62,12 @@ void SyncFolderOf(const QString& path);
 // from the folder: files whose names match the filter and that were last written more than
 // ten minutes ago, so a save going on now in another program run keeps its file.
 void RemoveStaleTemporaryFiles(const QString& folder, const QString& nameFilter);
+
+// Removes from the folder the temporaries a save file leaves when the program is killed while
+// saving on a system without nameless temporary files: files named after a target (a whole
+// name matching targetName) with "." and six letters or digits added, last written more than
+// ten minutes ago. Only for targets whose names no user would give a file of their own.
+void RemoveStaleSaveTemporaries(const QString& folder, const QRegularExpression& targetName);
 
 // Whether the two paths name the same existing file (links followed, compared by device and
 // file number where the system has them). A path that does not exist is never the same.

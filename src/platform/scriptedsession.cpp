@@ -40,9 +40,12 @@ ScriptedSession::ScriptedSession(const QString& answersFile, const QString& tran
                 defaultTranscript == DefaultTranscript::StandardError ? stderr : stdout,
                 QIODevice::WriteOnly);
         } else {
-            // A plain file, written line by line, so a run that dies still leaves its lines.
+            // A plain file, written line by line straight to the system, so a run that dies
+            // still leaves its lines and a line the disk refuses shows at once.
             m_transcript.setFileName(transcriptFile);
-            opened = m_transcript.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            opened = m_transcript.open(QIODevice::WriteOnly | QIODevice::Truncate |
+                                       QIODevice::Unbuffered);
+            m_transcriptNamed = true;
         }
         if (!opened)
             m_error = QStringLiteral("cannot write the transcript \"%1\": %2")
@@ -71,6 +74,17 @@ int ScriptedSession::finish(int runStatus) {
     }
     if (m_transcript.isOpen())
         m_transcript.flush();
+    if (const QString why = m_ui->transcriptError(); !why.isEmpty()) {
+        // The file keeps only the lines that went out whole.
+        if (m_transcriptNamed)
+            m_transcript.resize(m_ui->transcriptBytesWritten());
+        err << "quillmere: the transcript \""
+            << (m_transcriptNamed ? m_transcript.fileName() : QStringLiteral("-"))
+            << "\" could not be written in full: " << why << "\n";
+        if (!m_ui->problem().isEmpty())
+            err << "quillmere: " << m_ui->problem() << "\n";
+        return kTranscriptFailed;
+    }
     const int status = m_ui->exitStatus();
     if (status != 0) {
         err << "quillmere: " << m_ui->problem() << "\n";

@@ -40,14 +40,18 @@ public:
     ScriptedUi& ui() { return *m_ui; }
     Clock& clock() { return *m_clock; }
 
-    // The process exit status: 64 when the session could not start, 2 or 3 from the answerer
-    // (which win over the run's own status), else runStatus. Prints the problem, and answer
-    // lines left unused, to standard error.
+    // The process exit status: 64 when the session could not start, 74 when a transcript line
+    // could not be written (the system's reason printed; a transcript file is cut back to its
+    // whole lines), 2 or 3 from the answerer (which win over the run's own status), else
+    // runStatus. Prints the problem, and answer lines left unused, to standard error.
     int finish(int runStatus);
+
+    static constexpr int kTranscriptFailed = 74;
 
 private:
     QString m_error;
     QFile m_transcript;
+    bool m_transcriptNamed = false;  // a file of the command line's, not a standard stream
     std::unique_ptr<ScriptedUi> m_ui;
     std::unique_ptr<Clock> m_clock;
 };

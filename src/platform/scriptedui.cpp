@@ -157,11 +157,25 @@ void ScriptedUi::emitLine(const QByteArray& line) {
         m_held.push_back(line);
         return;
     }
-    if (!m_transcript)
+    if (!m_transcript || !m_transcriptError.isEmpty())
         return;
-    m_transcript->write(line);
-    if (auto* file = qobject_cast<QFileDevice*>(m_transcript))
-        file->flush();
+    // A write the system cuts short is tried again for the rest: that goes on, or fails with
+    // the system's reason ("No space left on device").
+    qint64 done = 0;
+    while (done < line.size()) {
+        const qint64 count = m_transcript->write(line.constData() + done, line.size() - done);
+        if (count <= 0)
+            break;
+        done += count;
+    }
+    auto* file = qobject_cast<QFileDevice*>(m_transcript);
+    if (done == line.size() && (!file || file->flush())) {
+        m_transcriptBytes += done;
+        return;
+    }
+    m_transcriptError = m_transcript->errorString();
+    if (m_transcriptError.isEmpty() || (file && file->error() == QFileDevice::NoError))
+        m_transcriptError = QStringLiteral("a line could not be written in full");
 }
 
 Button ScriptedUi::showMessage(const MessageRequest& request) {

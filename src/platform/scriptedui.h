@@ -53,6 +53,11 @@ public:
     bool stopRequested() const override { return m_exitStatus == 2; }
     // Answer lines not used (yet), in file order.
     std::vector<AnswerEntry> remainingAnswers() const;
+    // Empty while every transcript line went out whole; otherwise the system's reason for the
+    // first line that did not, after which no further line is written.
+    QString transcriptError() const { return m_transcriptError; }
+    // The bytes of the transcript lines that went out whole.
+    qint64 transcriptBytesWritten() const { return m_transcriptBytes; }
 
 private:
     using Field = std::pair<QString, QJsonValue>;
@@ -75,6 +80,8 @@ private:
     bool m_problemPending = false;  // the next window line carries m_problem
     int m_dialogDepth = 0;
     std::vector<QByteArray> m_held;  // lines of windows shown while a dialog applies an answer
+    QString m_transcriptError;
+    qint64 m_transcriptBytes = 0;
 };
 
 }  // namespace qm::platform

@@ -16,18 +16,18 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
 };
 
-std::optional<char> ToWindows1252(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+std::optional<char> ToWindows1252(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
     for (std::size_t i = 0; i < kHighControls.size(); ++i)
-        if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
+        if (kHighControls[i] == c)
+            return static_cast<char>(0x80 + i);
     return std::nullopt;
 }
 
 }  // namespace
 
-QString DecodeWindows1252(const QByteArray& bytes)
-{
+QString DecodeWindows1252(const QByteArray& bytes) {
     QString text;
     text.reserve(bytes.size());
     for (const char b : bytes) {
@@ -37,37 +37,36 @@ QString DecodeWindows1252(const QByteArray& bytes)
     return text;
 }
 
-std::optional<QByteArray> EncodeWindows1252(QStringView text)
-{
+std::optional<QByteArray> EncodeWindows1252(QStringView text) {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (const QChar c : text) {
         const auto b = ToWindows1252(c.unicode());
-        if (!b) return std::nullopt;
+        if (!b)
+            return std::nullopt;
         bytes += *b;
     }
     return bytes;
 }
 
-bool IsValidUtf8(const QByteArray& bytes)
-{
+bool IsValidUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString ignored = decoder.decode(bytes);
     return !decoder.hasError();
 }
 
-QString DecodeTextFile(const QByteArray& bytes)
-{
-    if (!IsValidUtf8(bytes)) return DecodeWindows1252(bytes);
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
-    return QString::fromUtf8(body);
+QString DecodeTextFile(const QByteArray& bytes) {
+    if (!bytes.startsWith(kUtf8Mark))
+        return DecodeWindows1252(bytes);
+    // Only the one mark is dropped: a further one is a character of the text.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes).sliced(3));
 }
 
-QByteArray EncodeTextFile(QStringView text)
-{
-    if (auto bytes = EncodeWindows1252(text)) return *bytes;
-    return text.toUtf8();
+QByteArray EncodeTextFile(QStringView text) {
+    if (auto bytes = EncodeWindows1252(text))
+        return *bytes;
+    return QByteArray(kUtf8Mark) + text.toUtf8();
 }
 
 }  // namespace qm

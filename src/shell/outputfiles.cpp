@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QTemporaryFile>
+#include <algorithm>
 
 namespace qm {
 
@@ -223,7 +224,11 @@ bool CanWriteToFolder(const QString& folder, int* errorNumber) {
 }
 
 QString OutputOnInputProblem(const ShellState& state, const QString& path) {
-    if (platform::IsSameFile(path, state.connection.DataFile))
+    const auto isCompanyFile = [&](const QString& input) {
+        return platform::IsSameFile(path, input);
+    };
+    if (isCompanyFile(state.connection.DataFile) ||
+        std::any_of(state.DataSourceFiles.cbegin(), state.DataSourceFiles.cend(), isCompanyFile))
         return QStringLiteral("\"%1\" is the company file. Choose another file for the output.")
             .arg(path);
     if (!state.DataFolder.isEmpty() &&

@@ -88,8 +88,9 @@ void ShowOutputNotices(ShellState& state, platform::Ui& ui, platform::Progress& 
 // the QFileDevice::FileError code; on success it is 0. No existing file is touched.
 bool CanWriteToFolder(const QString& folder, int* errorNumber = nullptr);
 
-// Why an output may not be written to path: it is (links followed) the company file or the
-// settings file this program run reads. Empty when the path names neither. Every writer asks
+// Why an output may not be written to path: it is (links followed) the company file (the
+// settings' data file, or the file a data source connection names) or the settings file this
+// program run reads. Empty when the path names neither. Every writer asks
 // before it creates anything, so an output never lands on an input.
 QString OutputOnInputProblem(const ShellState& state, const QString& path);
 

@@ -436,6 +436,10 @@ bool RemovePasswordFromSettingsFile(const QString& path, QString* error) {
     kept.reserve(bytes.size());
     bool changed = false;
     qsizetype start = 0;
+    if (bytes.startsWith(kUtf8Mark)) {
+        kept += kUtf8Mark;
+        start = 3;
+    }
     while (start < bytes.size()) {
         qsizetype end = start;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;

@@ -32,7 +32,7 @@ void SettingsLineParser(const QString& line, Settings& settings, ConnectionSetti
 // Splits file text into lines (CR LF, LF or CR) and applies each in order.
 void ApplySettingsText(const QString& text, Settings& settings, ConnectionSettings& connection);
 
-// Reads the file (UTF-8 when it is valid UTF-8, Windows-1252 otherwise) and applies every
+// Reads the file (UTF-8 after a byte-order mark, Windows-1252 otherwise) and applies every
 // line. False, with *error set, when the file cannot be read; the settings are then as before.
 bool ReadSettingsFile(const QString& path, Settings& settings, ConnectionSettings& connection,
                       QString* error = nullptr);
@@ -46,9 +46,9 @@ QString SettingsFileText(const Settings& settings, const ConnectionSettings& con
 // The text of the default settings file written on a first start.
 QString DefaultSettingsFileText();
 
-// Writes text to path as a settings file (Windows-1252 when every character fits, UTF-8
-// otherwise) through a save file: on any failure the old file stays as it was, false is
-// returned and *error says why.
+// Writes text to path as a settings file (Windows-1252 when every character fits, otherwise
+// UTF-8 behind a byte-order mark) through a save file: on any failure the old file stays as it was,
+// false is returned and *error says why.
 bool WriteSettingsFile(const QString& path, const QString& text, QString* error = nullptr);
 
 // Rewrites "Quillmere.ini" in the data folder from the program's settings. On failure the

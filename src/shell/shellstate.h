@@ -5,6 +5,7 @@
 #include "shell/settings.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace qm {
@@ -19,6 +20,10 @@ enum class WorkbookLayout { Basic, Full };
 struct ShellState {
     Settings settings;
     ConnectionSettings connection;
+    // The company file as a data source connection (DSN mode) names it: the data source's
+    // entry and the file the driver says it opened. Like the data file of the settings, no
+    // output may replace it. Empty in Direct mode.
+    QStringList DataSourceFiles;
 
     QString AppFolder;   // folder of the executable, no trailing separator
     QString DataFolder;  // folder of "Quillmere.ini", no trailing separator

@@ -158,14 +158,17 @@ QString StartupDataFolder(const StartupEnvironment& environment) {
     return WithoutTrailingSeparators(environment.appFolder);
 }
 
-QStringList ProgramInputFiles(const StartupEnvironment& environment) {
+QStringList ProgramInputFiles(const StartupEnvironment& environment,
+                              ConnectionSettings* connection) {
     const QString settingsPath =
         WithTrailingBackslash(StartupDataFolder(environment)) + SettingsFileName();
     Settings settings;
-    ConnectionSettings connection;
+    ConnectionSettings read;
     QStringList inputs{settingsPath};
-    if (ReadSettingsFile(settingsPath, settings, connection) && !connection.DataFile.isEmpty())
-        inputs << connection.DataFile;
+    if (ReadSettingsFile(settingsPath, settings, read) && !read.DataFile.isEmpty())
+        inputs << read.DataFile;
+    if (connection)
+        *connection = read;
     return inputs;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/connectionsettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +49,10 @@ StartupEnvironment SystemStartupEnvironment(const QString& dataFolderOverride);
 QString StartupDataFolder(const StartupEnvironment& environment);
 
 // The files a program run reads and never writes: the settings file in the data folder start-up
-// settles on and the company file that file names (either may not exist yet).
-QStringList ProgramInputFiles(const StartupEnvironment& environment);
+// settles on and the company file that file names (either may not exist yet). `connection`,
+// when given, receives the connection settings read from that file.
+QStringList ProgramInputFiles(const StartupEnvironment& environment,
+                              ConnectionSettings* connection = nullptr);
 
 // Runs the program's start-up: chooses and creates the data folder (moving a settings file
 // left in the application folder by an older installation), writes the default settings file

@@ -214,3 +214,37 @@ TEST_F(CompanyCommand, ImpossibleCompanyInformationIsRefused) {
         EXPECT_EQ(settingsBytes(), settings) << c.sql;
     }
 }
+
+// In DSN mode the company file is the one the data source names: a transcript aimed at it is
+// refused before anything is written.
+TEST_F(CompanyCommand, TranscriptOnTheDataSourcesCompanyFileIsRefused) {
+    setConnection(QString(), driver);
+    QFile settings(data + QStringLiteral("/Quillmere.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write("\r\nODBCMode=DSN\r\n");
+    settings.close();
+    const QString list = dir.filePath(QStringLiteral("odbc.ini"));
+    QFile ini(list);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        QStringLiteral("[Rata Books]\nDriver=%1\nDatabase=%2\n").arg(driver, company).toUtf8());
+    ini.close();
+    QFile original(company);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ODBCINI"), list);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUILLMERE_BINARY),
+                  {QStringLiteral("--data-folder"), data, QStringLiteral("--transcript"), company,
+                   QStringLiteral("company")});
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 64);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                    .contains(QStringLiteral("the transcript \"%1\" would replace").arg(company)));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+}

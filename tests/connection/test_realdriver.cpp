@@ -5,6 +5,8 @@
 #include "connection/readcompanyinfo.h"
 #include "fakes/fakeui.h"
 #include "qstringprinter.h"
+#include "shell/outputfiles.h"
+#include "shell/startup.h"
 #include "sqlitefixture.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +202,80 @@ TEST_F(RealDriver, UnknownDriverGivesTheConnectionFailure) {
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("The error is - [unixODBC]")))
         << messages[0].text.toStdString();
     EXPECT_EQ(file->lastConnectionTarget(), DirectConnectionString(state.connection));
+}
+
+// ODBC takes the connection string's length as a 16-bit number: a longer string is refused
+// before the driver manager sees any of it (cut to its low 16 bits, this one would arrive as
+// its first 25 bytes).
+TEST_F(RealDriver, ConnectionStringLongerThanOdbcTakesIsRefused) {
+    state.connection.Driver = QStringLiteral("MYOB ODBC Driver That Is Not Installed");
+    state.connection.DataFile = QStringLiteral("/srv/books/");
+    const qsizetype around = DirectConnectionString(state.connection).toUtf8().size();
+    state.connection.DataFile += QString(65536 + 25 - around, u'k');
+    const QByteArray text = DirectConnectionString(state.connection).toUtf8();
+    ASSERT_EQ(text.size(), 65536 + 25);
+    file->OpenCompanyFile();
+    EXPECT_FALSE(state.Connected);
+    const auto messages = ui.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains(
+        QStringLiteral("The connection string is 65,561 bytes long; ODBC takes at most 32,767.")))
+        << messages[0].text.left(300).toStdString();
+    EXPECT_FALSE(messages[0].text.contains(QStringLiteral("[unixODBC]")));
+
+    // The longest string ODBC takes still reaches the driver manager.
+    state.connection.DataFile.chop(text.size() - 32767);
+    ASSERT_EQ(DirectConnectionString(state.connection).toUtf8().size(), 32767);
+    FakeUi longest;
+    CompanyFile(state, longest).OpenCompanyFile();
+    ASSERT_EQ(longest.messages().size(), 1u);
+    EXPECT_TRUE(longest.messages()[0].text.contains(QStringLiteral("[unixODBC]")));
+}
+
+// A data source (DSN mode) names the company file in its entry: the file is known before
+// connecting (so a transcript cannot replace it) and once connected (so no output can), also
+// through a link.
+TEST_F(RealDriver, TheCompanyFileADataSourceNamesIsAnInput) {
+    const QString list = dir.filePath(QStringLiteral("odbc.ini"));
+    {
+        QFile ini(list);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Quillmere Test Books]\nDriver=%1\nDatabase=%2\n")
+                      .arg(driver, path)
+                      .toUtf8());
+    }
+    qputenv("ODBCINI", QFile::encodeName(list));
+    state.connection.Mode = QStringLiteral("DSN");
+    state.connection.DataFile.clear();
+
+    EXPECT_EQ(DataSourceFiles(*CreateOdbcApi(), state.connection), QStringList{path});
+    StartupEnvironment environment;
+    environment.dataFolderOverride = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(environment.dataFolderOverride));
+    QFile settings(environment.dataFolderOverride + QStringLiteral("/Quillmere.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("ODBCMode=DSN\r\nODBCDriver=%1\r\n").arg(driver).toUtf8());
+    settings.close();
+    EXPECT_TRUE(RunInputFiles(environment, *CreateOdbcApi()).contains(path));
+
+    file->OpenCompanyFile();
+    ASSERT_TRUE(state.Connected) << (ui.messages().empty() ? ""
+                                                           : ui.messages()[0].text.toStdString());
+    EXPECT_EQ(state.DataSourceFiles, QStringList{path});
+    const QString link = dir.filePath(QStringLiteral("statement.pdf"));
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_EQ(OutputOnInputProblem(state, link),
+              QStringLiteral("\"%1\" is the company file. Choose another file for the output.")
+                  .arg(link));
+    EXPECT_EQ(OutputOnInputProblem(state, dir.filePath(QStringLiteral("other.pdf"))), QString());
+
+    // Direct mode forgets the data source's file at the next open.
+    file->Close();
+    state.connection.Mode = QStringLiteral("Direct");
+    state.connection.DataFile = dir.filePath(QStringLiteral("missing.db"));
+    file->OpenCompanyFile();
+    EXPECT_TRUE(state.DataSourceFiles.isEmpty());
+    qunsetenv("ODBCINI");
 }
 
 TEST_F(RealDriver, FailingQueryGivesTheQueryFailure) {

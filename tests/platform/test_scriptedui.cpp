@@ -1,3 +1,4 @@
+#include "fakes/filesizelimit.h"
 #include "platform/scriptedsession.h"
 #include "platform/scriptedui.h"
 
@@ -447,6 +448,40 @@ TEST(ScriptedSession, FixesTheClockAndLetsAnswererStatusWin) {
     QFile f(transcript);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count('\n'), 3);  // the second session started the transcript afresh
+}
+
+// A transcript line the disk refuses (here the file size limit cuts the file short, as a full
+// disk does) fails the session with the system's reason, and the file keeps its whole lines.
+TEST(ScriptedSession, ATranscriptCutShortFailsWithTheReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString transcript = dir.filePath(QStringLiteral("t.jsonl"));
+    int status = 0;
+    {
+        ScriptedSession session(QString(), transcript, std::nullopt);
+        ASSERT_TRUE(session.ok());
+        qm::testing::FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.valid());
+        for (const char* text : {"One", "Two", "Three", "Four"})
+            session.ui().message(QString::fromLatin1(text));
+        limit.release();
+        ::testing::internal::CaptureStderr();
+        status = session.finish(0);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("could not be written in full: File too large"), std::string::npos)
+            << err;
+    }
+    EXPECT_EQ(status, ScriptedSession::kTranscriptFailed);
+    QFile f(transcript);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_GT(bytes.size(), 0);
+    EXPECT_LE(bytes.size(), 200);
+    EXPECT_TRUE(bytes.endsWith('\n'));
+    const QList<QByteArray> lines = bytes.trimmed().split('\n');
+    EXPECT_LT(lines.size(), 4);
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(QJsonDocument::fromJson(line).isObject()) << line.toStdString();
 }
 
 TEST(ScriptedUi, AFailureInsideADialogStillLeavesItsLinesInOrder) {

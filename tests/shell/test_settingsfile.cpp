@@ -414,8 +414,10 @@ TEST(SaveSettingsFile, EveryKeyReadsBackExceptThePassword) {
     EXPECT_EQ(connection.HostExePath, "/opt/accounts/accounts.exe");
     EXPECT_EQ(connection.Driver, "SQLite3");
     EXPECT_TRUE(connection.Password.isEmpty());
-    // "Kōwhai" has no place in Windows-1252, so this file is UTF-8.
-    EXPECT_TRUE(ReadBytes(dir.filePath("Quillmere.ini")).startsWith("CompanyName=K\xC5\x8Dwhai"));
+    // "Kōwhai" has no place in Windows-1252, so this file is UTF-8, marked as such.
+    EXPECT_TRUE(ReadBytes(dir.filePath("Quillmere.ini"))
+                    .startsWith("\xEF\xBB\xBF"
+                                "CompanyName=K\xC5\x8Dwhai"));
 }
 
 TEST(SaveSettingsFile, WindowsCodePageWhenEveryCharacterFits) {
@@ -530,16 +532,76 @@ TEST(CodePage, EveryWindowsByteReadsAndWritesBackUnchanged) {
     EXPECT_EQ(EncodeWindows1252(text), all);
 }
 
-TEST(CodePage, FilesAreReadAsUtf8OnlyWhenTheyAreValidUtf8) {
-    EXPECT_EQ(DecodeTextFile("Caf\xC3\xA9"), QString::fromUtf8("Café"));
+TEST(CodePage, FilesAreReadAsUtf8OnlyBehindAByteOrderMark) {
     EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF"
                              "Caf\xC3\xA9"),
               QString::fromUtf8("Café"));
+    // Without the mark, bytes that happen to be valid UTF-8 are still Windows-1252.
+    EXPECT_EQ(DecodeTextFile("Caf\xC3\xA9"), QString::fromUtf8("CafÃ©"));
     EXPECT_EQ(DecodeTextFile("Caf\xE9 \x93quoted\x94"), QString::fromUtf8("Café “quoted”"));
-    // A truncated UTF-8 sequence at the end makes the whole file Windows-1252.
     EXPECT_EQ(DecodeTextFile("\xC3\xA9\xC3"), QString::fromUtf8("Ã©Ã"));
-    EXPECT_EQ(EncodeTextFile(u"Łódź"), QByteArray("\xC5\x81\xC3\xB3"
+    // Only the first mark is dropped.
+    EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF\xEF\xBB\xBF"
+                             "x"),
+              QString(QChar(0xFEFF)) + u'x');
+    EXPECT_EQ(EncodeTextFile(u"Łódź"), QByteArray("\xEF\xBB\xBF\xC5\x81\xC3\xB3"
                                                   "d\xC5\xBA"));
     EXPECT_EQ(EncodeTextFile(u"Ödön"), QByteArray("\xD6"
                                                   "d\xF6n"));
+}
+
+// Text values of every kind through a save and a read, and through a start and an Exit of the
+// program on a settings file another program wrote in Windows-1252.
+class SettingsValueRoundTrip : public ::testing::TestWithParam<const char16_t*> {};
+
+TEST_P(SettingsValueRoundTrip, ReadsBackAsWritten) {
+    const QString value = QString::fromUtf16(GetParam());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillmere.ini");
+    ShellState state;
+    state.DataFolder = dir.path();
+    state.settings.CompanyName = value;
+    state.settings.BottomText = value + "=" + value;
+    state.connection.DataFile = "/srv/books/" + value + ".myo";
+    ASSERT_TRUE(SaveSettingsFile(state));
+    Settings settings;
+    ConnectionSettings connection;
+    ASSERT_TRUE(ReadSettingsFile(path, settings, connection));
+    EXPECT_EQ(settings.CompanyName, value);
+    EXPECT_EQ(settings.BottomText, value + "=" + value);
+    EXPECT_EQ(connection.DataFile, state.connection.DataFile);
+
+    // A Windows-1252 file holding the value: read as such, and unchanged by a save.
+    const auto windows = EncodeWindows1252(value);
+    if (!windows)
+        return;  // the value has no Windows-1252 form
+    const QByteArray file = "CompanyName=" + *windows + "\r\nFirstMonth=7\r\n";
+    WriteBytes(path, file);
+    ShellState restarted;
+    restarted.DataFolder = dir.path();
+    ASSERT_TRUE(ReadSettingsFile(path, restarted.settings, restarted.connection));
+    EXPECT_EQ(restarted.settings.CompanyName, value);
+    ASSERT_TRUE(SaveSettingsFile(restarted));
+    EXPECT_TRUE(ReadBytes(path).startsWith(file));
+    Settings again;
+    ConnectionSettings againConnection;
+    ASSERT_TRUE(ReadSettingsFile(path, again, againConnection));
+    EXPECT_EQ(again, restarted.settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsValueRoundTrip,
+                         ::testing::Values(u"Plain ASCII Ltd", u"Café €1 ‘best’", u"Ã©", u"CafÃ© Ã",
+                                           u"Ã", u"Ã©Ã", u"â€™ quoted", u"ï»¿ at the start",
+                                           u"Ödön & Söhne", u"Łódź Spółka", u"Kōwhai ✓ 日本",
+                                           u"\uFEFF mark inside", u"\uFEFF", u"µ±×÷ÿ"));
+
+TEST(CodePage, PasswordLeavesAUtf8FileWithItsMarkKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillmere.ini");
+    WriteBytes(path,
+               "\xEF\xBB\xBF"
+               "ODBCPassword=Hunter2\r\nCompanyName=K\xC5\x8Dwhai\r\n");
+    ASSERT_TRUE(RemovePasswordFromSettingsFile(path));
+    EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBF"
+                                          "ODBCPassword=\r\nCompanyName=K\xC5\x8Dwhai\r\n"));
 }
