@@ -55,16 +55,39 @@ bool IsValidUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
+namespace {
+
+// True when some character of the text has no place in Windows-1252. A byte-order mark
+// character does not count: its three bytes are also "ï»¿" in Windows-1252.
+bool NeedsMoreThanWindows1252(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() != 0xFEFF && !ToWindows1252(c.unicode()))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 QString DecodeTextFile(const QByteArray& bytes) {
-    if (!bytes.startsWith(kUtf8Mark))
-        return DecodeWindows1252(bytes);
-    // Only the one mark is dropped: a further one is a character of the text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(bytes).sliced(3));
+    if (bytes.startsWith(kUtf8Mark)) {
+        // Only the one mark is dropped: a further one is a character of the text.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(bytes).sliced(3));
+    }
+    // A file without the mark is Windows-1252, unless it is well-formed UTF-8 that holds
+    // characters Windows-1252 has no place for: such a file was written in UTF-8 by an
+    // earlier version of this program or by a text editor, never in Windows-1252 by us.
+    if (IsValidUtf8(bytes)) {
+        const QString utf8 = QString::fromUtf8(bytes);
+        if (NeedsMoreThanWindows1252(utf8))
+            return utf8;
+    }
+    return DecodeWindows1252(bytes);
 }
 
 QByteArray EncodeTextFile(QStringView text) {
-    if (auto bytes = EncodeWindows1252(text))
+    // Windows-1252 only when it reads back as the same text; otherwise marked UTF-8.
+    if (auto bytes = EncodeWindows1252(text); bytes && DecodeTextFile(*bytes) == text)
         return *bytes;
     return QByteArray(kUtf8Mark) + text.toUtf8();
 }

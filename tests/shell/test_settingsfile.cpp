@@ -550,6 +550,18 @@ TEST(CodePage, FilesAreReadAsUtf8OnlyBehindAByteOrderMark) {
                                                   "d\xF6n"));
 }
 
+TEST(CodePage, UnmarkedUtf8FromEarlierVersionsStillReadsAsUtf8) {
+    // Earlier versions wrote UTF-8 without a mark when a value needed more than Windows-1252.
+    EXPECT_EQ(DecodeTextFile("CompanyName=\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA\r\n"),
+              QString::fromUtf8("CompanyName=Łódź\r\n"));
+    EXPECT_EQ(DecodeTextFile("K\xC5\x8Dwhai \xE2\x9C\x93"), QString::fromUtf8("Kōwhai ✓"));
+    // Text whose Windows-1252 bytes would read as such UTF-8 is written marked instead.
+    const QString ambiguous = QString::fromUtf8("Ä€");  // C4 80 is also UTF-8 for U+0100
+    EXPECT_EQ(EncodeTextFile(ambiguous), QByteArray("\xEF\xBB\xBF\xC3\x84\xE2\x82\xAC"));
+    EXPECT_EQ(DecodeTextFile(EncodeTextFile(ambiguous)), ambiguous);
+}
+
 // Text values of every kind through a save and a read, and through a start and an Exit of the
 // program on a settings file another program wrote in Windows-1252.
 class SettingsValueRoundTrip : public ::testing::TestWithParam<const char16_t*> {};
