@@ -203,13 +203,29 @@ public:
 
     bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override {
         *result = OdbcResult();
+        return fetch(
+            sql, 0, [&](OdbcResult& all) { *result = std::move(all); }, failure);
+    }
+
+    bool executeInPieces(const QString& sql, int rowsPerPiece,
+                         const std::function<void(OdbcResult&)>& piece,
+                         OdbcFailure* failure) override {
+        return fetch(sql, std::max(rowsPerPiece, 1), piece, failure);
+    }
+
+private:
+    // Runs the SQL and fetches every row, handing them over in pieces of `rowsPerPiece` rows
+    // (0: all in one piece). At least one piece is handed over when the SQL ran.
+    bool fetch(const QString& sql, int rowsPerPiece, const std::function<void(OdbcResult&)>& take,
+               OdbcFailure* failure) {
+        OdbcResult piece;
         StatementHandle stmt(m_dbc);
         if (!stmt.ok()) {
             fail(failure, SQL_HANDLE_DBC, m_dbc,
                  QStringLiteral("No statement could be made on the connection."));
             return false;
         }
-        // Forward-only, read-only: every row is fetched into memory at once.
+        // Forward-only, read-only.
         SQLSetStmtAttr(stmt.get(), SQL_ATTR_CONCURRENCY, SQLPOINTER(SQL_CONCUR_READ_ONLY), 0);
         const QByteArray text = toDriverText(sql);
         SQLRETURN rc =
@@ -225,6 +241,7 @@ public:
                  QStringLiteral("The query's columns could not be read."));
             return false;
         }
+        QStringList columns;
         std::vector<FieldValue::Kind> kinds;
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
             SQLCHAR name[512] = {};
@@ -241,13 +258,18 @@ public:
             if (!SQL_SUCCEEDED(SQLColAttribute(stmt.get(), c, SQL_DESC_TYPE_NAME, typeName,
                                                sizeof typeName, &typeNameLength, nullptr)))
                 typeName[0] = 0;
-            result->columns << fromDriverText(name);
+            columns << fromDriverText(name);
             kinds.push_back(OdbcColumnKind(type, fromDriverText(typeName)));
         }
-        if (columnCount == 0)
-            return true;
-
-        for (;;) {
+        piece.columns = columns;
+        bool handedOver = false;
+        const auto handOver = [&] {
+            take(piece);
+            handedOver = true;
+            piece = OdbcResult();
+            piece.columns = columns;
+        };
+        for (; columnCount > 0;) {
             rc = SQLFetch(stmt.get());
             if (rc == SQL_NO_DATA)
                 break;
@@ -264,12 +286,15 @@ public:
                     return false;
                 row.push_back(std::move(value));
             }
-            result->rows.push_back(std::move(row));
+            piece.rows.push_back(std::move(row));
+            if (rowsPerPiece > 0 && int(piece.rows.size()) >= rowsPerPiece)
+                handOver();
         }
+        if (!handedOver || !piece.rows.empty())
+            handOver();
         return true;
     }
 
-private:
     // Reads one value. Text, money and dates arrive as text through the session's one fetch
     // buffer, which only grows, so no value costs a fresh buffer.
     bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind, FieldValue* value,
