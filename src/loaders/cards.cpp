@@ -76,12 +76,17 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
     bar.setCaption(QStringLiteral("Reading Cards ..."));
     bar.setValue(0);
     bar.show();
-    // The cards are taken in pieces as they are fetched: the whole result is never held.
+    // The cards are taken in pieces as they are fetched: the whole result is never held, and
+    // the table is made once at its final size, so it never grows by copying.
+    std::vector<std::vector<CardRow>> kept;
+    size_t keptCount = 0;
     int rowsFound = 0;
     int rowsRead = 0;
     const auto take = [&](RecordSet& rs) {
         rowsFound += rs.rowCount();
         bar.setMaximum(rowsFound);
+        std::vector<CardRow>& piece = kept.emplace_back();
+        piece.reserve(size_t(rs.rowCount()));
         for (; !rs.eof(); rs.moveNext()) {
             CardRow card;
             card.CustomList1ID = qint32(rs.integer(QStringLiteral("CustomList1ID")));
@@ -106,7 +111,8 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
                 card.CustomField2 = rs.text(QStringLiteral("CustomField2"));
                 card.CustomField3 = rs.text(QStringLiteral("CustomField3"));
                 card.Notes = rs.text(QStringLiteral("Notes"));
-                cards.append() = std::move(card);
+                piece.push_back(std::move(card));
+                ++keptCount;
             }
 
             ++rowsRead;
@@ -114,11 +120,11 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
             bar.processEvents();
         }
     };
-    try {
-        RunRequiredQueryInPieces(runner, sql, take);
-    } catch (...) {
-        cards.clear();
-        throw;
+    RunRequiredQueryInPieces(runner, sql, take);
+    cards.reserve(qint32(keptCount));
+    for (std::vector<CardRow>& piece : kept) {
+        for (CardRow& card : piece) cards.append() = std::move(card);
+        std::vector<CardRow>().swap(piece);
     }
 
     if (rowsRead > 0) {
