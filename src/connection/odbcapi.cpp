@@ -262,6 +262,7 @@ private:
             kinds.push_back(OdbcColumnKind(type, fromDriverText(typeName)));
         }
         piece.columns = columns;
+        std::vector<QString> previousTexts(kinds.size());  // each text column's last value
         bool handedOver = false;
         const auto handOver = [&] {
             take(piece);
@@ -282,7 +283,8 @@ private:
             row.reserve(kinds.size());
             for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
                 FieldValue value;
-                if (!fetchValue(stmt.get(), c, kinds[c - 1], &value, failure))
+                if (!fetchValue(stmt.get(), c, kinds[c - 1], &value, &previousTexts[c - 1],
+                                failure))
                     return false;
                 row.push_back(std::move(value));
             }
@@ -296,9 +298,10 @@ private:
     }
 
     // Reads one value. Text, money and dates arrive as text through the session's one fetch
-    // buffer, which only grows, so no value costs a fresh buffer.
+    // buffer, which only grows, so no value costs a fresh buffer. `previousText` holds the
+    // column's last text value, for a repeated text to share.
     bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind, FieldValue* value,
-                    OdbcFailure* failure) {
+                    QString* previousText, OdbcFailure* failure) {
         SQLLEN indicator = 0;
         if (kind == FieldValue::Kind::Integer) {
             SQLBIGINT v = 0;
@@ -345,8 +348,19 @@ private:
             if (m_buffer.size() < wanted)
                 m_buffer.resize(std::max(wanted, m_buffer.size() * 2));
         }
-        *value = OdbcFieldFromText(
-            kind, QStringView(reinterpret_cast<const char16_t*>(m_buffer.data()), filled));
+        const QStringView text(reinterpret_cast<const char16_t*>(m_buffer.data()), filled);
+        if (kind == FieldValue::Kind::Text && previousText) {
+            // A column often holds the same text row after row ("N", "C", an empty field):
+            // such a value shares the text of the row before instead of making its own.
+            if (!previousText->isNull() && QStringView(*previousText) == text) {
+                *value = FieldValue::text(*previousText);
+                return true;
+            }
+            *value = OdbcFieldFromText(kind, text);
+            *previousText = value->toText();
+            return true;
+        }
+        *value = OdbcFieldFromText(kind, text);
         return true;
     }
 
