@@ -208,18 +208,17 @@ void InvoiceXmlWriter::element(int level, const QString& name, QStringView value
 }
 
 void InvoiceXmlWriter::open(int level, const QString& name) {
-    m_line.resize(0);
-    m_line.append(2 * (level - 1), ' ');
-    m_line += '<';
-    appendAscii(name);
-    m_line += '>';
-    sendLine();
+    writeTag(level, "<", name);
 }
 
 void InvoiceXmlWriter::close(int level, const QString& name) {
+    writeTag(level, "</", name);
+}
+
+void InvoiceXmlWriter::writeTag(int level, const char* opening, const QString& name) {
     m_line.resize(0);
     m_line.append(2 * (level - 1), ' ');
-    m_line += "</";
+    m_line += opening;
     appendAscii(name);
     m_line += '>';
     sendLine();

@@ -108,6 +108,8 @@ private:
                  bool allowPercent = false);
     void open(int level, const QString& name);
     void close(int level, const QString& name);
+    // A line of only a start tag ("<") or an end tag ("</").
+    void writeTag(int level, const char* opening, const QString& name);
     void companyAddresses(const XmlCompany& company);
     void company(int level, const XmlCompany& company);
     void writeLine(const QString& line);
