@@ -172,6 +172,11 @@ int RunJobCommand(const CommandLine& given) {
             job->start(commands, file, ui, session.clock(), progress, devices);
             state.Recording.Register = nullptr;
             status = 0;
+            // The loaded tables hold nothing but memory, which the system takes back at exit
+            // at once: freeing a large file's cards one by one is left out.
+            static const LoadedTables* const leftToTheSystem =
+                new LoadedTables(std::move(state.tables));
+            Q_UNUSED(leftToTheSystem);
         }
         err.flush();
     }

@@ -257,21 +257,46 @@ void CompanyFile::showConnectFailure() {
         m_ui.message(connectFailureMessage(), QString(), platform::Icon::Critical);
 }
 
-std::unique_ptr<RecordSet> CompanyFile::execute(const QString& sql) {
-    if (!Connected()) {
-        m_lastFailure = OdbcFailure{
-            {OdbcDiagnostic{QString(), 0,
-                            QStringLiteral("Operation is not allowed when the connection to the "
-                                           "company file is closed.")}}};
-        return nullptr;
-    }
-    OdbcResult result;
+bool CompanyFile::readyToRun() {
     m_lastFailure = OdbcFailure();
+    if (Connected())
+        return true;
+    m_lastFailure =
+        OdbcFailure{{OdbcDiagnostic{QString(), 0,
+                                    QStringLiteral("Operation is not allowed when the connection "
+                                                   "to the company file is closed.")}}};
+    return false;
+}
+
+QString CompanyFile::dateOrder() const {
+    return m_state.DateOrder == QLatin1String("MDY") ? QStringLiteral("MDY")
+                                                     : QStringLiteral("DMY");
+}
+
+std::unique_ptr<RecordSet> CompanyFile::execute(const QString& sql) {
+    if (!readyToRun())
+        return nullptr;
+    OdbcResult result;
     if (!m_session->execute(sql, &result, &m_lastFailure))
         return nullptr;
-    const QString order =
-        m_state.DateOrder == QLatin1String("MDY") ? QStringLiteral("MDY") : QStringLiteral("DMY");
-    return std::make_unique<RecordSet>(std::move(result.columns), std::move(result.rows), order);
+    return std::make_unique<RecordSet>(std::move(result.columns), std::move(result.rows),
+                                       dateOrder());
+}
+
+bool CompanyFile::RunQueryInPieces(const QString& sql,
+                                   const std::function<void(RecordSet&)>& piece) {
+    const QString order = dateOrder();
+    const bool ok =
+        readyToRun() && m_session->executeInPieces(
+                            sql, m_pieceRows,
+                            [&](OdbcResult& rows) {
+                                RecordSet set(std::move(rows.columns), std::move(rows.rows), order);
+                                piece(set);
+                            },
+                            &m_lastFailure);
+    if (!ok)
+        showQueryFailure();
+    return ok;
 }
 
 void CompanyFile::showQueryFailure() {

@@ -5,6 +5,7 @@
 #include "shell/connectionsettings.h"
 
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     std::unique_ptr<RecordSet> RunQuery(const QString& sql) override;
     // As RunQuery, but a refusal in the syntax-error class is not shown (see QueryRunner).
     std::unique_ptr<RecordSet> TryQuery(const QString& sql, bool* refused) override;
+    // The rows in pieces of pieceRows() rows while they are fetched (see QueryRunner).
+    bool RunQueryInPieces(const QString& sql,
+                          const std::function<void(RecordSet&)>& piece) override;
+    int pieceRows() const { return m_pieceRows; }
+    void setPieceRows(int rows) { m_pieceRows = std::max(rows, 1); }
     // Passes the note to the Ui's transcript.
     void Note(const QString& text) override;
 
@@ -64,6 +70,9 @@ public:
 private:
     bool open(const QString& connectionString, const QString& attachFile);
     void showConnectFailure();
+    // Clears the last failure; false with it filled when there is no connection.
+    bool readyToRun();
+    QString dateOrder() const;
     // Runs the SQL; nullptr with m_lastFailure filled when it failed (nothing shown).
     std::unique_ptr<RecordSet> execute(const QString& sql);
     void showQueryFailure();
@@ -77,6 +86,7 @@ private:
     QString m_lastDataFile;  // the company file of the last open attempt, as typed
     bool m_connectFailed = false;
     bool m_showConnectFailures = true;
+    int m_pieceRows = 4096;
 };
 
 // ---- The connection rules, as text ----

@@ -203,13 +203,29 @@ public:
 
     bool execute(const QString& sql, OdbcResult* result, OdbcFailure* failure) override {
         *result = OdbcResult();
+        return fetch(
+            sql, 0, [&](OdbcResult& all) { *result = std::move(all); }, failure);
+    }
+
+    bool executeInPieces(const QString& sql, int rowsPerPiece,
+                         const std::function<void(OdbcResult&)>& piece,
+                         OdbcFailure* failure) override {
+        return fetch(sql, std::max(rowsPerPiece, 1), piece, failure);
+    }
+
+private:
+    // Runs the SQL and fetches every row, handing them over in pieces of `rowsPerPiece` rows
+    // (0: all in one piece). At least one piece is handed over when the SQL ran.
+    bool fetch(const QString& sql, int rowsPerPiece, const std::function<void(OdbcResult&)>& take,
+               OdbcFailure* failure) {
+        OdbcResult piece;
         StatementHandle stmt(m_dbc);
         if (!stmt.ok()) {
             fail(failure, SQL_HANDLE_DBC, m_dbc,
                  QStringLiteral("No statement could be made on the connection."));
             return false;
         }
-        // Forward-only, read-only: every row is fetched into memory at once.
+        // Forward-only, read-only.
         SQLSetStmtAttr(stmt.get(), SQL_ATTR_CONCURRENCY, SQLPOINTER(SQL_CONCUR_READ_ONLY), 0);
         const QByteArray text = toDriverText(sql);
         SQLRETURN rc =
@@ -225,6 +241,7 @@ public:
                  QStringLiteral("The query's columns could not be read."));
             return false;
         }
+        QStringList columns;
         std::vector<FieldValue::Kind> kinds;
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
             SQLCHAR name[512] = {};
@@ -241,13 +258,19 @@ public:
             if (!SQL_SUCCEEDED(SQLColAttribute(stmt.get(), c, SQL_DESC_TYPE_NAME, typeName,
                                                sizeof typeName, &typeNameLength, nullptr)))
                 typeName[0] = 0;
-            result->columns << fromDriverText(name);
+            columns << fromDriverText(name);
             kinds.push_back(OdbcColumnKind(type, fromDriverText(typeName)));
         }
-        if (columnCount == 0)
-            return true;
-
-        for (;;) {
+        piece.columns = columns;
+        std::vector<QString> previousTexts(kinds.size());  // each text column's last value
+        bool handedOver = false;
+        const auto handOver = [&] {
+            take(piece);
+            handedOver = true;
+            piece = OdbcResult();
+            piece.columns = columns;
+        };
+        for (; columnCount > 0;) {
             rc = SQLFetch(stmt.get());
             if (rc == SQL_NO_DATA)
                 break;
@@ -260,20 +283,25 @@ public:
             row.reserve(kinds.size());
             for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
                 FieldValue value;
-                if (!fetchValue(stmt.get(), c, kinds[c - 1], &value, failure))
+                if (!fetchValue(stmt.get(), c, kinds[c - 1], &value, &previousTexts[c - 1],
+                                failure))
                     return false;
                 row.push_back(std::move(value));
             }
-            result->rows.push_back(std::move(row));
+            piece.rows.push_back(std::move(row));
+            if (rowsPerPiece > 0 && int(piece.rows.size()) >= rowsPerPiece)
+                handOver();
         }
+        if (!handedOver || !piece.rows.empty())
+            handOver();
         return true;
     }
 
-private:
     // Reads one value. Text, money and dates arrive as text through the session's one fetch
-    // buffer, which only grows, so no value costs a fresh buffer.
+    // buffer, which only grows, so no value costs a fresh buffer. `previousText` holds the
+    // column's last text value, for a repeated text to share.
     bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind, FieldValue* value,
-                    OdbcFailure* failure) {
+                    QString* previousText, OdbcFailure* failure) {
         SQLLEN indicator = 0;
         if (kind == FieldValue::Kind::Integer) {
             SQLBIGINT v = 0;
@@ -320,8 +348,19 @@ private:
             if (m_buffer.size() < wanted)
                 m_buffer.resize(std::max(wanted, m_buffer.size() * 2));
         }
-        *value = OdbcFieldFromText(
-            kind, QStringView(reinterpret_cast<const char16_t*>(m_buffer.data()), filled));
+        const QStringView text(reinterpret_cast<const char16_t*>(m_buffer.data()), filled);
+        if (kind == FieldValue::Kind::Text && previousText) {
+            // A column often holds the same text row after row ("N", "C", an empty field):
+            // such a value shares the text of the row before instead of making its own.
+            if (!previousText->isNull() && QStringView(*previousText) == text) {
+                *value = FieldValue::text(*previousText);
+                return true;
+            }
+            *value = OdbcFieldFromText(kind, text);
+            *previousText = value->toText();
+            return true;
+        }
+        *value = OdbcFieldFromText(kind, text);
         return true;
     }
 

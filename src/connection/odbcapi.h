@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,18 @@ public:
     // The database the driver says the connection reads (for a file database, its path), or
     // "" when the driver does not say.
     virtual QString databaseName() { return {}; }
+    // As execute, handing the rows over in pieces of at most `rowsPerPiece` rows while they
+    // are fetched; at least one piece (it may be empty). By default the result is one piece.
+    virtual bool executeInPieces(const QString& sql, int rowsPerPiece,
+                                 const std::function<void(OdbcResult&)>& piece,
+                                 OdbcFailure* failure) {
+        Q_UNUSED(rowsPerPiece);
+        OdbcResult result;
+        if (!execute(sql, &result, failure))
+            return false;
+        piece(result);
+        return true;
+    }
 };
 
 // The few calls the program makes into the ODBC driver manager. The program uses the real one

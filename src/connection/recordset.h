@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,20 @@ public:
     virtual std::unique_ptr<RecordSet> TryQuery(const QString& sql, bool* refused) {
         *refused = false;
         return RunQuery(sql);
+    }
+
+    // Runs SQL and hands its rows over in pieces as they are fetched, each a record set
+    // positioned on its first row, so a reader that needs one pass never holds the whole
+    // result. At least one piece is handed over (it may be empty). Returns false after a
+    // failure, which has been shown as RunQuery shows it; earlier pieces were handed over. By
+    // default the whole result is one piece.
+    virtual bool RunQueryInPieces(const QString& sql,
+                                  const std::function<void(RecordSet&)>& piece) {
+        auto rs = RunQuery(sql);
+        if (!rs)
+            return false;
+        piece(*rs);
+        return true;
     }
 
     // Records something about the reading for the run's transcript; shows no window.

@@ -131,15 +131,15 @@ void InvoiceRun::Run(const QString& reportCode) {
     m_output = std::make_unique<ReportOutput>(m_state, m_ui, m_devices);
 
     const std::function<Step()> steps[] = {
-        [this] { return Reset(); },       [this] { return Period(); },
-        [this] { return CustomLists(); }, [this] { return MerchantGst(); },
-        [this] { return Items(); },       [this] { return Cards(); },
-        [this] { return HeadOffice(); },  [this] { return Identities(); },
-        [this] { return SaleLines(); },   [this] { return Validate(); },
-        [this] { return Quantities(); },  [this] { return Select(); },
-        [this] { return SortLines(); },   [this] { return OutputOptions(); },
-        [this] { return MainLoop(); },    [this] { return End(); },
-        [this] { return Mail(); },
+        [this] { return Reset(); },         [this] { return Period(); },
+        [this] { return CustomLists(); },   [this] { return MerchantGst(); },
+        [this] { return Items(); },         [this] { return Cards(); },
+        [this] { return HeadOffice(); },    [this] { return Addresses(); },
+        [this] { return Identities(); },    [this] { return SaleLines(); },
+        [this] { return Validate(); },      [this] { return Quantities(); },
+        [this] { return Select(); },        [this] { return SortLines(); },
+        [this] { return OutputOptions(); }, [this] { return MainLoop(); },
+        [this] { return End(); },           [this] { return Mail(); },
     };
     m_progress.clearCancel();
     for (const auto& step : steps) {
@@ -347,6 +347,11 @@ InvoiceRun::Step InvoiceRun::HeadOffice() {
                         m_selectedGroup + CrLf +
                         QStringLiteral("Please set up the 'Business Type' box in MYOB Custom List"),
                     QStringLiteral("Incorrect Group details"));
+    return Step::Next;
+}
+
+InvoiceRun::Step InvoiceRun::Addresses() {
+    LoadCardAddresses(m_state, m_runner, m_progress, m_cardGroups, m_selectedGroup, m_merchantCard);
     return Step::Next;
 }
 

@@ -85,6 +85,8 @@ private:
     Step Items();
     Step Cards();
     Step HeadOffice();
+    // Reads the addresses of the group's cards and the merchant.
+    Step Addresses();
     Step Identities();
     Step SaleLines();
     Step Validate();

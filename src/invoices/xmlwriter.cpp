@@ -30,6 +30,59 @@ QString Attribute(const QString& name, const QString& value) {
     return name + u'=' + Quote + value + Quote;
 }
 
+// The attributes that never change, made once.
+const QString& OrgTypeAttribute() {
+    static const QString text = Attribute(QStringLiteral("OrgType"), QStringLiteral("EAN_Prefix"));
+    return text;
+}
+const QString& KgUnitAttribute() {
+    static const QString text = u' ' + Attribute(QStringLiteral("uomcode"), QStringLiteral("KG"));
+    return text;
+}
+const QString& WeightAttribute() {
+    static const QString text = Attribute(QStringLiteral("weightcode"), QStringLiteral("KG"));
+    return text;
+}
+const QString& PriceUnitAttribute() {
+    static const QString text =
+        u' ' + Attribute(QStringLiteral("priceuomcode"), QStringLiteral("KG"));
+    return text;
+}
+
+// Gathers the document's lines and hands them to the file in large pieces, so the file sees
+// a write per 64 KB rather than one per line. A piece the file refuses fails the write that
+// sent it, with the file's reason; sendRest() sends what is left before the file is put in
+// place.
+class GatheringDevice final : public QIODevice {
+public:
+    explicit GatheringDevice(QIODevice& target) : m_target(target) {
+        QIODevice::open(WriteOnly | Unbuffered);
+    }
+    bool sendRest() {
+        if (m_pending.isEmpty())
+            return true;
+        const bool sent = m_target.write(m_pending) == m_pending.size();
+        m_pending.resize(0);
+        if (!sent)
+            setErrorString(m_target.errorString());
+        return sent;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        constexpr qsizetype Piece = 64 * 1024;
+        m_pending.append(data, qsizetype(size));
+        if (m_pending.size() >= Piece && !sendRest())
+            return -1;
+        return size;
+    }
+
+private:
+    QIODevice& m_target;
+    QByteArray m_pending;
+};
+
 }  // namespace
 
 XmlCompany XmlCompanyOf(const CardRow& card, const QString& eanPrefix) {
@@ -117,30 +170,58 @@ QString InvoiceXmlWriter::EscapeAttribute(const QString& text) {
 void InvoiceXmlWriter::writeLine(const QString& line) {
     // Every character written is ASCII (filtered content, escaped root attributes), so the
     // bytes are the same in the Windows code page and in UTF-8.
-    const QByteArray bytes = line.toLatin1() + "\r\n";
-    if (m_device.write(bytes) != bytes.size())
+    m_line.resize(0);
+    appendAscii(line);
+    sendLine();
+}
+
+void InvoiceXmlWriter::appendAscii(QStringView text) {
+    for (const QChar c : text) m_line += char(c.unicode());
+}
+
+void InvoiceXmlWriter::sendLine() {
+    m_line += "\r\n";
+    if (m_device.write(m_line) != m_line.size())
         throw RunError(QStringLiteral("The XML file could not be written: ") +
                        m_device.errorString());
 }
 
-void InvoiceXmlWriter::element(int level, const QString& name, QString value, QString attributes,
-                               bool allowPercent) {
-    XmlSafeText(attributes, allowPercent);
-    XmlSafeText(value, allowPercent);
-    QString line(2 * (level - 1), u' ');
-    line += u'<' + name;
-    if (!attributes.isEmpty())
-        line += u' ' + attributes;
-    line += u'>' + value + QStringLiteral("</") + name + u'>';
-    writeLine(line);
+// The line is put together in one reused byte buffer: an invoice line of the document costs
+// no text of its own.
+void InvoiceXmlWriter::element(int level, const QString& name, QStringView value,
+                               QStringView attributes, bool allowPercent) {
+    m_line.resize(0);
+    m_line.append(2 * (level - 1), ' ');
+    m_line += '<';
+    appendAscii(name);
+    const qsizetype beforeAttributes = m_line.size();
+    m_line += ' ';
+    AppendXmlSafeText(m_line, attributes, allowPercent);
+    if (m_line.size() == beforeAttributes + 1)
+        m_line.resize(beforeAttributes);  // no attributes left
+    m_line += '>';
+    AppendXmlSafeText(m_line, value, allowPercent);
+    m_line += "</";
+    appendAscii(name);
+    m_line += '>';
+    sendLine();
 }
 
 void InvoiceXmlWriter::open(int level, const QString& name) {
-    writeLine(QString(2 * (level - 1), u' ') + u'<' + name + u'>');
+    writeTag(level, "<", name);
 }
 
 void InvoiceXmlWriter::close(int level, const QString& name) {
-    writeLine(QString(2 * (level - 1), u' ') + QStringLiteral("</") + name + u'>');
+    writeTag(level, "</", name);
+}
+
+void InvoiceXmlWriter::writeTag(int level, const char* opening, const QString& name) {
+    m_line.resize(0);
+    m_line.append(2 * (level - 1), ' ');
+    m_line += opening;
+    appendAscii(name);
+    m_line += '>';
+    sendLine();
 }
 
 void InvoiceXmlWriter::writeDocumentStart(const QString& partnerName, const QString& runMode,
@@ -157,10 +238,12 @@ void InvoiceXmlWriter::companyAddresses(const XmlCompany& company) {
     static const std::array<QString, 3> names = {
         QStringLiteral("ADDRESS1"), QStringLiteral("ADDRESS2"), QStringLiteral("ADDRESS3")};
     open(4, QStringLiteral("STREET_ADDRESS"));
-    for (size_t i = 0; i < 3; ++i) element(5, names[i], company.StreetAddress[i].left(35));
+    for (size_t i = 0; i < 3; ++i)
+        element(5, names[i], QStringView(company.StreetAddress[i]).left(35));
     close(5, QStringLiteral("STREET_ADDRESS"));
     open(5, QStringLiteral("POSTAL_ADDRESS"));
-    for (size_t i = 0; i < 3; ++i) element(5, names[i], company.PostalAddress[i].left(35));
+    for (size_t i = 0; i < 3; ++i)
+        element(5, names[i], QStringView(company.PostalAddress[i]).left(35));
     close(5, QStringLiteral("POSTAL_ADDRESS"));
     element(5, QStringLiteral("PHONE"), {});
     element(5, QStringLiteral("FAX"), {});
@@ -169,8 +252,7 @@ void InvoiceXmlWriter::companyAddresses(const XmlCompany& company) {
 void InvoiceXmlWriter::company(int level, const XmlCompany& company) {
     open(level, QStringLiteral("COMPANY"));
     element(level + 1, QStringLiteral("NAME"), company.Name);
-    element(level + 1, QStringLiteral("ORG_ID"), company.OrgId,
-            Attribute(QStringLiteral("OrgType"), QStringLiteral("EAN_Prefix")));
+    element(level + 1, QStringLiteral("ORG_ID"), company.OrgId, OrgTypeAttribute());
     companyAddresses(company);
     close(level, QStringLiteral("COMPANY"));
 }
@@ -210,12 +292,12 @@ void InvoiceXmlWriter::writeInvoiceHeader(const XmlInvoiceHeader& header) {
     element(5, QStringLiteral("FOODSTUFFS_STORE_REFERENCE"), header.StoreReference);
     element(5, QStringLiteral("ORDER_NUM"), header.OrderNumber);
     element(5, QStringLiteral("DISPATCH_DATE"),
-            header.InvoiceDateIso + QStringLiteral("T00:00:00"));
+            QString(header.InvoiceDateIso + QStringLiteral("T00:00:00")));
     element(5, QStringLiteral("PACKING_SLIP"), header.InvoiceNumber);
     open(5, QStringLiteral("DELIVER_ADDRESS"));
-    element(6, QStringLiteral("ADDRESS1"), header.DeliverAddress[0].left(35));
-    element(6, QStringLiteral("ADDRESS2"), header.DeliverAddress[1].left(35));
-    element(6, QStringLiteral("ADDRESS3"), header.DeliverAddress[2].left(35));
+    element(6, QStringLiteral("ADDRESS1"), QStringView(header.DeliverAddress[0]).left(35));
+    element(6, QStringLiteral("ADDRESS2"), QStringView(header.DeliverAddress[1]).left(35));
+    element(6, QStringLiteral("ADDRESS3"), QStringView(header.DeliverAddress[2]).left(35));
     close(5, QStringLiteral("DELIVER_ADDRESS"));
     m_linesInvoiced = 0;
     m_quantityTotal = 0;
@@ -241,27 +323,27 @@ void InvoiceXmlWriter::writeInvoiceLine(const XmlInvoiceLine& line) {
     open(4, QStringLiteral("INVOICE_LINE"));
     element(5, QStringLiteral("SUPPLIER_PRODUCT"), line.Barcode);
     element(5, QStringLiteral("BARCODE_PRODUCT"), line.Barcode);
-    element(5, QStringLiteral("PRODUCT_DESC"), line.ItemName.left(50));
+    element(5, QStringLiteral("PRODUCT_DESC"), QStringView(line.ItemName).left(50));
     element(5, QStringLiteral("QTY_ORDERED"), quantity);
     element(5, QStringLiteral("UNIT_OF_MEASURE"), QStringLiteral("1"),
-            u' ' + Attribute(QStringLiteral("uomcode"), line.UomCode));
+            line.UomCode == QLatin1String("KG")
+                ? KgUnitAttribute()
+                : QString(u' ' + Attribute(QStringLiteral("uomcode"), line.UomCode)));
     element(5, QStringLiteral("QTY_FOR_DELIVERY"), quantity);
-    element(5, QStringLiteral("TOTAL_WEIGHT"), line.WeightText,
-            Attribute(QStringLiteral("weightcode"), QStringLiteral("KG")));
+    element(5, QStringLiteral("TOTAL_WEIGHT"), line.WeightText, WeightAttribute());
     open(5, QStringLiteral("PRICING_DETAIL"));
     element(6, QStringLiteral("PRICE_BEFORE_DISCOUNT"), MoneyValue(line.PriceBeforeDiscount, 2));
     element(6, QStringLiteral("PRICE"), MoneyValue(line.Price, 4));
-    element(6, QStringLiteral("PRICE_UNIT_OF_MEASURE"), QStringLiteral("1"),
-            u' ' + Attribute(QStringLiteral("priceuomcode"), QStringLiteral("KG")));
+    element(6, QStringLiteral("PRICE_UNIT_OF_MEASURE"), QStringLiteral("1"), PriceUnitAttribute());
     element(6, QStringLiteral("DISCOUNT"),
             line.HasDiscount ? QStringLiteral("true") : QStringLiteral("false"));
     if (line.HasDiscount) {
         QString rate = DecimalText(line.DiscountRate * 100.0);
         PadDecimals(rate, 2);
         open(7, QStringLiteral("DISCOUNT_LIST"));
-        element(8, QStringLiteral("DISCOUNT_AMOUNT"), rate + QStringLiteral("-%"),
-                Attribute(QStringLiteral("discounttype"), QStringLiteral("%")) + u' ' +
-                    Attribute(QStringLiteral("discountvalue"), rate),
+        element(8, QStringLiteral("DISCOUNT_AMOUNT"), QString(rate + QStringLiteral("-%")),
+                QString(Attribute(QStringLiteral("discounttype"), QStringLiteral("%")) + u' ' +
+                        Attribute(QStringLiteral("discountvalue"), rate)),
                 true);
         close(7, QStringLiteral("DISCOUNT_LIST"));
     }
@@ -299,11 +381,13 @@ InvoiceXmlFile::InvoiceXmlFile() = default;
 
 InvoiceXmlFile::~InvoiceXmlFile() {
     m_writer.reset();
+    m_gathering.reset();
     m_file.reset();  // never leaves a half document behind
 }
 
 bool InvoiceXmlFile::open(const QString& path, QString* error) {
     m_writer.reset();
+    m_gathering.reset();
     // Documents are named by the run's moment, so a leftover of a killed save is never
     // replaced by a later one: it goes here.
     platform::RemoveStaleSaveTemporaries(
@@ -318,7 +402,8 @@ bool InvoiceXmlFile::open(const QString& path, QString* error) {
         m_file.reset();
         return false;
     }
-    m_writer = std::make_unique<InvoiceXmlWriter>(m_file->device());
+    m_gathering = std::make_unique<GatheringDevice>(m_file->device());
+    m_writer = std::make_unique<InvoiceXmlWriter>(*m_gathering);
     return true;
 }
 
@@ -328,6 +413,9 @@ bool InvoiceXmlFile::commit(QString* error) {
         return false;
     }
     m_writer.reset();
+    // A refused last piece spoils the file, and the commit then says why.
+    static_cast<GatheringDevice*>(m_gathering.get())->sendRest();
+    m_gathering.reset();
     QString why;
     const bool ok = m_file->commit(&why);
     if (!ok)

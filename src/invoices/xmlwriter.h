@@ -104,15 +104,21 @@ public:
     static QString EscapeAttribute(const QString& text);
 
 private:
-    void element(int level, const QString& name, QString value, QString attributes = {},
+    void element(int level, const QString& name, QStringView value, QStringView attributes = {},
                  bool allowPercent = false);
     void open(int level, const QString& name);
     void close(int level, const QString& name);
+    // A line of only a start tag ("<") or an end tag ("</").
+    void writeTag(int level, const char* opening, const QString& name);
     void companyAddresses(const XmlCompany& company);
     void company(int level, const XmlCompany& company);
     void writeLine(const QString& line);
+    void appendAscii(QStringView text);
+    // Ends the line in m_line with CR LF and writes it.
+    void sendLine();
 
     QIODevice& m_device;
+    QByteArray m_line;  // the line being put together
     QString m_sequenceStamp;
     bool m_invoiceOpen = false;
     int m_linesInvoiced = 0;
@@ -125,8 +131,9 @@ QString XmlDocumentFileName(const Settings& settings, const QDateTime& now);
 
 // The document as a file: written to a temporary file in the target folder and put in place
 // under its final name only by commit(), so a run that fails half-way leaves no half document
-// (and an earlier file of the same name stays until the new one is complete). The file is
-// written unbuffered and checked, synced and complete on disk before it takes its name.
+// (and an earlier file of the same name stays until the new one is complete). Lines reach the
+// file in pieces of 64 KB, each write checked; the file is synced and complete on disk before
+// it takes its name.
 class InvoiceXmlFile {
 public:
     InvoiceXmlFile();
@@ -141,6 +148,7 @@ public:
 
 private:
     std::unique_ptr<platform::SafeFile> m_file;
+    std::unique_ptr<QIODevice> m_gathering;  // gathers lines into large writes to m_file
     std::unique_ptr<InvoiceXmlWriter> m_writer;
     QString m_path;
 };

@@ -26,11 +26,16 @@ FiveLineAddress LoadAddress(QueryRunner& runner, qint32 cardRecordID, int locati
     return AddressFromRow(*rs);
 }
 
+KeyedSelect CardAddressesSelect() {
+    return KeyedSelect{
+        QStringLiteral("SELECT CardRecordID, Location, StreetLine1, StreetLine2, "
+                       "StreetLine3, StreetLine4, City, State, Postcode ") +
+            QStringLiteral("FROM MYOB.Address WHERE Location >= 1 AND Location <= 2 "),
+        true, QStringLiteral("CardRecordID")};
+}
+
 QString CardAddressesSql() {
-    return QStringLiteral(
-               "SELECT CardRecordID, Location, StreetLine1, StreetLine2, StreetLine3, "
-               "StreetLine4, City, State, Postcode ") +
-           QStringLiteral("FROM MYOB.Address WHERE Location >= 1 AND Location <= 2 ;");
+    return CardAddressesSelect().head + u';';
 }
 
 FiveLineAddress AddressFromRow(const RecordSet& rs) {

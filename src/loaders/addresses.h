@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/keyedselect.h"
 #include "connection/recordset.h"
 #include "loaders/tables.h"
 
@@ -18,6 +19,8 @@ FiveLineAddress AddressFromRow(const RecordSet& rs);
 
 // The statement that reads locations 1 and 2 of every card's addresses in one query.
 QString CardAddressesSql();
+// The same statement for a list of cards (by CardRecordID).
+KeyedSelect CardAddressesSelect();
 
 // Moves lines up over empty ones in one pass from the bottom: each line moves at most one
 // place, so a gap can remain.

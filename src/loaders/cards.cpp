@@ -4,9 +4,11 @@
 #include "loaders/columnsearch.h"
 #include "loaders/customlists.h"
 #include "loaders/fieldreads.h"
+#include "loaders/keyedreads.h"
 #include "loaders/progressthrottle.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace qm {
 
@@ -54,31 +56,6 @@ QHash<qint32, QString> ListTexts(const CustomListTable& lists, int listNumber) {
     return texts;
 }
 
-// Addresses 1 and 2 of every stored card from one query; the first row of a card and location
-// wins, as when each card's address is read on its own. `bar` counts the address rows read.
-void LoadCardAddresses(QueryRunner& runner, CardTable& cards, platform::Progress& bar) {
-    bar.setCaption(QStringLiteral("Reading Addresses ..."));
-    bar.setValue(0);
-    bar.processEvents();
-    auto rs = RunRequiredQuery(runner, CardAddressesSql());
-    bar.setMaximum(rs->rowCount());
-    std::vector<std::array<bool, 3>> seen(size_t(cards.count()) + 1, {false, false, false});
-    int rowsRead = 0;
-    for (; !rs->eof(); rs->moveNext()) {
-        bar.setValue(++rowsRead);
-        bar.processEvents();
-        const qint64 location = rs->integer(QStringLiteral("Location"));
-        if (location < 1 || location > 2)
-            continue;
-        const qint32 position =
-            FindCard(cards, qint32(rs->integer(QStringLiteral("CardRecordID"))));
-        if (position < 1 || seen[size_t(position)][size_t(location)])
-            continue;
-        seen[size_t(position)][size_t(location)] = true;
-        cards[position].AddressLines[size_t(location)] = AddressFromRow(*rs);
-    }
-}
-
 }  // namespace
 
 void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progress) {
@@ -99,53 +76,55 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
     bar.setCaption(QStringLiteral("Reading Cards ..."));
     bar.setValue(0);
     bar.show();
-    auto rs = RunRequiredQuery(runner, sql);
-
+    // The cards are taken in pieces as they are fetched: the whole result is never held, and
+    // the table is made once at its final size, so it never grows by copying.
+    std::vector<std::vector<CardRow>> kept;
+    size_t keptCount = 0;
+    int rowsFound = 0;
     int rowsRead = 0;
-    for (; !rs->eof(); rs->moveNext()) {
-        if (rowsRead == 0) {
-            bar.setMaximum(rs->rowCount());
-            cards.reserve(rs->rowCount());
+    const auto take = [&](RecordSet& rs) {
+        rowsFound += rs.rowCount();
+        bar.setMaximum(rowsFound);
+        std::vector<CardRow>& piece = kept.emplace_back();
+        piece.reserve(size_t(rs.rowCount()));
+        for (; !rs.eof(); rs.moveNext()) {
+            CardRow card;
+            card.CustomList1ID = qint32(rs.integer(QStringLiteral("CustomList1ID")));
+            card.CustomList2ID = qint32(rs.integer(QStringLiteral("CustomList2ID")));
+            card.CustomList3ID = qint32(rs.integer(QStringLiteral("CustomList3ID")));
+            card.Kind = kinds.value(ListKey(card, kindList));
+            const bool keep = !(rs.text(QStringLiteral("IsInactive")) == QStringLiteral("Y") &&
+                                card.Kind.isEmpty());
+
+            card.CardRecordID = qint32(rs.integer(QStringLiteral("CardRecordID")));
+            card.CardIdentification = rs.text(QStringLiteral("CardIdentification"));
+            if (card.CardIdentification == QStringLiteral("*None"))
+                card.CardIdentification.clear();
+            const QString cardType = rs.text(QStringLiteral("CardTypeID"));
+
+            if (cardType == QStringLiteral("C") && keep) {
+                card.Name = rs.text(QStringLiteral("Name"));
+                card.FirstName = rs.text(QStringLiteral("FirstName"));
+                card.LastName = rs.text(QStringLiteral("LastName"));
+                card.IsIndividual = rs.text(QStringLiteral("IsIndividual"));
+                card.CustomField1 = rs.text(QStringLiteral("CustomField1"));
+                card.CustomField2 = rs.text(QStringLiteral("CustomField2"));
+                card.CustomField3 = rs.text(QStringLiteral("CustomField3"));
+                card.Notes = rs.text(QStringLiteral("Notes"));
+                piece.push_back(std::move(card));
+                ++keptCount;
+            }
+
+            ++rowsRead;
+            bar.setValue(rowsRead);
+            bar.processEvents();
         }
-
-        CardRow card;
-        card.CustomList1ID = qint32(rs->integer(QStringLiteral("CustomList1ID")));
-        card.CustomList2ID = qint32(rs->integer(QStringLiteral("CustomList2ID")));
-        card.CustomList3ID = qint32(rs->integer(QStringLiteral("CustomList3ID")));
-        card.Kind = kinds.value(ListKey(card, kindList));
-        const bool keep =
-            !(rs->text(QStringLiteral("IsInactive")) == QStringLiteral("Y") && card.Kind.isEmpty());
-
-        card.CardRecordID = qint32(rs->integer(QStringLiteral("CardRecordID")));
-        card.CardIdentification = rs->text(QStringLiteral("CardIdentification"));
-        if (card.CardIdentification == QStringLiteral("*None"))
-            card.CardIdentification.clear();
-        const QString cardType = rs->text(QStringLiteral("CardTypeID"));
-
-        if (cardType == QStringLiteral("C") && keep) {
-            card.Name = rs->text(QStringLiteral("Name"));
-            card.FirstName = rs->text(QStringLiteral("FirstName"));
-            card.LastName = rs->text(QStringLiteral("LastName"));
-            card.IsIndividual = rs->text(QStringLiteral("IsIndividual"));
-            card.CustomField1 = rs->text(QStringLiteral("CustomField1"));
-            card.CustomField2 = rs->text(QStringLiteral("CustomField2"));
-            card.CustomField3 = rs->text(QStringLiteral("CustomField3"));
-            card.Notes = rs->text(QStringLiteral("Notes"));
-            cards.append() = std::move(card);
-        }
-
-        ++rowsRead;
-        bar.setValue(rowsRead);
-        bar.processEvents();
-    }
-
-    if (!cards.isEmpty()) {
-        try {
-            LoadCardAddresses(runner, cards, bar);
-        } catch (...) {
-            cards.clear();
-            throw;
-        }
+    };
+    RunRequiredQueryInPieces(runner, sql, take);
+    cards.reserve(qint32(keptCount));
+    for (std::vector<CardRow>& piece : kept) {
+        for (CardRow& card : piece) cards.append() = std::move(card);
+        std::vector<CardRow>().swap(piece);
     }
 
     if (rowsRead > 0) {
@@ -153,6 +132,68 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
             bar.close();
         state.tables.CardsLoaded = true;
     }
+}
+
+void LoadCardAddresses(CardTable& cards, QueryRunner& runner, platform::Progress& progress,
+                       const std::vector<qint32>& positions) {
+    std::vector<qint32> ids;
+    for (const qint32 position : positions)
+        if (cards.contains(position) && !cards[position].AddressesRead)
+            ids.push_back(cards[position].CardRecordID);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty())
+        return;
+    const bool wholeFile = ids.size() > size_t(MaxKeysPerQuery) * MaxAddressBatches;
+
+    ProgressThrottle bar(progress);
+    bar.setCaption(QStringLiteral("Reading Addresses ..."));
+    bar.setValue(0);
+    bar.show();
+    // The first row of a card and location wins, as when each card's address is read alone.
+    std::vector<std::array<bool, 3>> seen(size_t(cards.count()) + 1, {false, false, false});
+    int rowsFound = 0;
+    int rowsRead = 0;
+    const auto take = [&](RecordSet& rs) {
+        rowsFound += rs.rowCount();
+        bar.setMaximum(rowsFound);
+        for (; !rs.eof(); rs.moveNext()) {
+            bar.setValue(++rowsRead);
+            bar.processEvents();
+            const qint64 location = rs.integer(QStringLiteral("Location"));
+            if (location < 1 || location > 2)
+                continue;
+            const qint32 position =
+                FindCard(cards, qint32(rs.integer(QStringLiteral("CardRecordID"))));
+            if (position < 1 || seen[size_t(position)][size_t(location)])
+                continue;
+            seen[size_t(position)][size_t(location)] = true;
+            cards[position].AddressLines[size_t(location)] = AddressFromRow(rs);
+        }
+    };
+    if (wholeFile) {
+        for (CardRow& card : cards) card.AddressLines = CardAddresses();
+        RunRequiredQueryInPieces(runner, CardAddressesSql(), take);
+        for (CardRow& card : cards) card.AddressesRead = true;
+    } else {
+        for (const qint32 id : ids) cards[FindCard(cards, id)].AddressLines = CardAddresses();
+        RunRequiredKeyedSelect(runner, CardAddressesSelect(), ids, take);
+        for (const qint32 id : ids) cards[FindCard(cards, id)].AddressesRead = true;
+    }
+    if (bar.isShown())
+        bar.close();
+}
+
+void LoadCardAddresses(DataState& state, QueryRunner& runner, platform::Progress& progress,
+                       const std::vector<QString>& cardGroups, const QString& group,
+                       qint32 otherCard) {
+    std::vector<qint32> positions;
+    for (qint32 position = 1; position < qint32(cardGroups.size()); ++position)
+        if (cardGroups[size_t(position)] == group)
+            positions.push_back(position);
+    if (otherCard >= 1)
+        positions.push_back(otherCard);
+    LoadCardAddresses(state.tables.Cards, runner, progress, positions);
 }
 
 qint32 FindCard(const CardTable& cards, qint32 cardRecordID) {

@@ -11,12 +11,29 @@
 namespace qm {
 
 // Rebuilds state.tables.Cards from every card of the company file, keeping customer cards
-// only, in ascending CardRecordID order, each with its addresses 1 and 2. Inactive cards are
+// only, in ascending CardRecordID order, their addresses not read yet. Inactive cards are
 // dropped unless they are head-office or merchant cards (Kind "HO" / "M", decided through the
 // business-type custom list named by StoreBoxNbr). Needs the custom lists loaded. Sets
 // CardsLoaded when at least one row was read; then also closes the progress window.
 // A failed query raises QueryFailed; the table is then empty and CardsLoaded clear.
 void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progress);
+
+// Above this many batches of cards, a card address read takes every card's addresses in one
+// query instead.
+constexpr int MaxAddressBatches = 4;
+
+// Reads addresses 1 and 2 of the stored cards at `positions` whose addresses were not read
+// yet: their CardRecordIDs in batches (CardAddressesSelect), or every card's in one query when
+// there are more than MaxAddressBatches batches of them. The first row of a card and location
+// wins; a card without an address there keeps five empty lines. A failed query raises
+// QueryFailed and leaves the cards as unread as they were.
+void LoadCardAddresses(CardTable& cards, QueryRunner& runner, platform::Progress& progress,
+                       const std::vector<qint32>& positions);
+// The same for the cards of one group (`cardGroups` by position, as CardGroups gives them)
+// and `otherCard` (a position, ignored below 1).
+void LoadCardAddresses(DataState& state, QueryRunner& runner, platform::Progress& progress,
+                       const std::vector<QString>& cardGroups, const QString& group,
+                       qint32 otherCard = 0);
 
 // The position of the stored card with that CardRecordID, or a position below 1.
 qint32 FindCard(const CardTable& cards, qint32 cardRecordID);

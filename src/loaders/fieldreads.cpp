@@ -15,6 +15,12 @@ std::unique_ptr<RecordSet> RunRequiredQuery(QueryRunner& runner, const QString& 
     return rs;
 }
 
+void RunRequiredQueryInPieces(QueryRunner& runner, const QString& sql,
+                              const std::function<void(RecordSet&)>& piece) {
+    if (!runner.RunQueryInPieces(sql, piece))
+        throw QueryFailed(QStringLiteral("The company file could not be read: ") + sql);
+}
+
 QString SqlQuoted(const QString& text) {
     QString quoted = text;
     quoted.replace(u'\'', QStringLiteral("''"));

@@ -14,6 +14,9 @@ namespace qm {
 // Runs a query whose failure ends the load: the connection has already told the user, so
 // this raises QueryFailed to the calling run.
 std::unique_ptr<RecordSet> RunRequiredQuery(QueryRunner& runner, const QString& sql);
+// The same for a read of the rows in pieces (QueryRunner::RunQueryInPieces).
+void RunRequiredQueryInPieces(QueryRunner& runner, const QString& sql,
+                              const std::function<void(RecordSet&)>& piece);
 
 // Text placed between single quotes in SQL, with any quote in it doubled so that it can
 // never end the literal.

@@ -5,8 +5,9 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <array>
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace qm {
@@ -85,6 +86,38 @@ using CustomListTable = PositionTable<CustomListRow>;
 // Five printable address lines; entry 0 unused.
 using FiveLineAddress = std::array<QString, 6>;
 
+// A card's addresses at locations 1 and 2 (entry 0 unused), held apart from the card: a card
+// whose addresses were never set costs one pointer. Reading a location that was never set
+// gives five empty lines.
+class CardAddresses {
+public:
+    CardAddresses() = default;
+    CardAddresses(const CardAddresses& other)
+        : m_lines(other.m_lines ? std::make_unique<Lines>(*other.m_lines) : nullptr) {}
+    CardAddresses& operator=(const CardAddresses& other) {
+        if (this != &other)
+            m_lines = other.m_lines ? std::make_unique<Lines>(*other.m_lines) : nullptr;
+        return *this;
+    }
+    CardAddresses(CardAddresses&&) noexcept = default;
+    CardAddresses& operator=(CardAddresses&&) noexcept = default;
+
+    const FiveLineAddress& operator[](size_t location) const {
+        static const FiveLineAddress empty{};
+        return m_lines ? (*m_lines)[location] : empty;
+    }
+    // The location's lines to change; makes room for the addresses on first use.
+    FiveLineAddress& operator[](size_t location) {
+        if (!m_lines)
+            m_lines = std::make_unique<Lines>();
+        return (*m_lines)[location];
+    }
+
+private:
+    using Lines = std::array<FiveLineAddress, 3>;
+    std::unique_ptr<Lines> m_lines;
+};
+
 // One customer card.
 struct CardRow {
     qint32 CardRecordID = 0;
@@ -101,7 +134,8 @@ struct CardRow {
     QString CustomField3;
     QString Kind;  // "HO" head office, "M" merchant, empty for a shop
     QString Notes;
-    std::array<FiveLineAddress, 3> AddressLines;  // locations 1 and 2; entry 0 unused
+    CardAddresses AddressLines;  // locations 1 and 2, once read for the card's run
+    bool AddressesRead = false;  // AddressLines hold what the company file has
 
     // Filled by the statement run.
     Money BroughtForward;

@@ -4,8 +4,10 @@
 #include "platform/ui.h"
 #include "shell/shellstate.h"
 
-#include <QCryptographicHash>
 #include <QFile>
+#include <memory>
+
+#include <openssl/evp.h>
 
 namespace qm {
 
@@ -70,12 +72,30 @@ QString FileSha256(const QString& path, qint64* size) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    // OpenSSL's digest uses the processor's SHA instructions where it has them: a large
+    // invoice document is hashed many times faster than by the general implementation.
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                          &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return QString();
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = file.read(chunk.data(), chunk.size());
+        if (count < 0)
+            return QString();
+        if (count == 0)
+            break;
+        if (EVP_DigestUpdate(context.get(), chunk.constData(), size_t(count)) != 1)
+            return QString();
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
         return QString();
     if (size)
         *size = file.size();
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), qsizetype(length)).toHex());
 }
 
 QString RunNameOf(const QString& reportCode) {

@@ -172,18 +172,28 @@ int CountChar(QStringView text, QChar c) {
     return int(text.count(c));
 }
 
+namespace {
+
+bool IsXmlSafe(char16_t u, bool percentAllowed) {
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+           QStringView(u".$:-_= \"").contains(QChar(u)) || (percentAllowed && u == u'%');
+}
+
+}  // namespace
+
 void XmlSafeText(QString& text, bool percentAllowed) {
     QString kept;
     kept.reserve(text.size());
-    for (const QChar c : std::as_const(text)) {
-        const char16_t u = c.unicode();
-        const bool keep = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
-                          (u >= u'a' && u <= u'z') || QStringView(u".$:-_= \"").contains(c) ||
-                          (percentAllowed && u == u'%');
-        if (keep)
+    for (const QChar c : std::as_const(text))
+        if (IsXmlSafe(c.unicode(), percentAllowed))
             kept += c;
-    }
     text = kept;
+}
+
+void AppendXmlSafeText(QByteArray& out, QStringView text, bool percentAllowed) {
+    for (const QChar c : text)
+        if (IsXmlSafe(c.unicode(), percentAllowed))
+            out += char(c.unicode());
 }
 
 }  // namespace qm

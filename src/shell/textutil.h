@@ -2,6 +2,7 @@
 
 #include "shell/money.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -72,5 +73,7 @@ int CountChar(QStringView text, QChar c);
 // "a"-"z" "$" ":" "-" "_" "=" blank and the double quote, plus "%" when `percentAllowed` is set.
 // Everything else (including "&", "<", ">", line breaks and non-ASCII letters) is dropped.
 void XmlSafeText(QString& text, bool percentAllowed);
+// The same characters of `text` appended to `out` (each one byte, they are all ASCII).
+void AppendXmlSafeText(QByteArray& out, QStringView text, bool percentAllowed);
 
 }  // namespace qm

@@ -105,6 +105,11 @@ void StatementRun::Run(const QString& reportCode) {
         },
         [this] { return Cards(); },
         [this] { return ChooseGroup(); },
+        [this] {
+            LoadCardAddresses(m_state, m_runner, m_progress, m_loop.CardGroups,
+                              m_loop.SelectedGroup);
+            return Step::Next;
+        },
         [this] { return HeadOffice(); },
         [this] { return HeadOfficeDetails(); },
         [this] {

@@ -161,6 +161,7 @@ public:
         card.Kind = kind;
         card.AddressLines[1][1] = name + QStringLiteral(" PO Box 1");
         card.AddressLines[2][1] = name + QStringLiteral(" 1 Main Street");
+        card.AddressesRead = true;
     }
     qm::CardRow& card(qint32 position) { return state.tables.Cards[position]; }
 

@@ -1,3 +1,4 @@
+#include "fakes/filesizelimit.h"
 #include "invoices/linechecks.h"
 #include "invoices/xmlwriter.h"
 #include "shell/errors.h"
@@ -258,6 +259,63 @@ TEST(InvoiceXmlFile, DocumentAppearsOnlyWhenComplete) {
     }
     EXPECT_EQ(ReadFile(path), SmallDocument());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A document of many 64 KB pieces reaches the file byte for byte as the writer wrote it; a
+// piece the disk cuts short fails the write that sent it with the system's reason, and the
+// document never takes its name.
+TEST(InvoiceXmlFile, LargeDocumentGoesOutInPiecesAndACutShortPieceFailsTheRun) {
+    const auto writeInvoices = [](InvoiceXmlWriter& writer, int invoices) {
+        writer.writeDocumentStart(QStringLiteral("P"), QStringLiteral("Test"), Moment);
+        writer.writeCustomer(HeadOffice());
+        writer.writeSupplier(HeadOffice(), QStringLiteral("SUP1"), QStringLiteral("123"));
+        XmlInvoiceHeader header;
+        for (int i = 0; i < invoices; ++i) {
+            header.InvoiceNumber = QString::number(1000 + i);
+            writer.writeInvoiceHeader(header);
+            writer.writeBillTo(HeadOffice(), Money::fromUnits(i), Money());
+            writer.writeInvoiceLine(Line("4006381333931", "Apples", i % 7, "KG", "1",
+                                         Money::fromUnits(1), Money::fromUnits(1), 0.0,
+                                         Money::fromUnits(i % 7)));
+            writer.writeInvoiceEnd();
+        }
+        writer.writeDocumentEnd();
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    InvoiceXmlWriter direct(buffer);
+    writeInvoices(direct, 300);
+    ASSERT_GT(buffer.data().size(), 4 * 64 * 1024);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("INV_TEST_20261205T090434.XML"));
+    // The document through the file; the write failure's text, or "" when none.
+    const auto writeFile = [&](QString* error) -> QString {
+        InvoiceXmlFile file;
+        if (!file.open(path, error))
+            return *error;
+        try {
+            writeInvoices(file.writer(), 300);
+        } catch (const RunError& e) {
+            file.commit(error);
+            return e.description();
+        }
+        return file.commit(error) ? QString() : *error;
+    };
+    QString error;
+    EXPECT_EQ(writeFile(&error), QString()) << error.toStdString();
+    EXPECT_EQ(ReadFile(path), buffer.data());
+    ASSERT_TRUE(QFile::remove(path));
+
+    qm::testing::FileSizeLimit limit(100 * 1024);
+    ASSERT_TRUE(limit.valid());
+    EXPECT_EQ(writeFile(&error),
+              QStringLiteral("The XML file could not be written: File too large"));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("File too large"))) << error.toStdString();
+    limit.release();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(InvoiceXmlFile, FolderThatCannotBeWrittenIsReported) {

@@ -166,16 +166,17 @@ TEST_F(CardsTest, KeepsCustomersAndDropsInactiveShopsButNotInactiveHeadOfficesOr
         EXPECT_TRUE(card.BroughtForward.isZero());
     }
     EXPECT_EQ(state.tables.Cards.count(), expectedPosition);
-    // Supplier, employee and dropped cards still count on the progress bar; the window then
-    // names the address read.
-    EXPECT_EQ(progress.captions, (QStringList{QStringLiteral("Reading Cards ..."),
-                                              QStringLiteral("Reading Addresses ...")}));
+    // Supplier, employee and dropped cards still count on the progress bar. Addresses are
+    // read later, for the cards a run needs.
+    EXPECT_EQ(progress.captions, QStringList{QStringLiteral("Reading Cards ...")});
     EXPECT_EQ(progress.counts[QStringLiteral("Reading Cards ...")], std::make_pair(9, 9));
+    EXPECT_EQ(runner.queries, QStringList{kCardsSql});
+    for (const CardRow& card : state.tables.Cards) EXPECT_FALSE(card.AddressesRead);
     EXPECT_FALSE(progress.shown);
 }
 
 TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses) {
-    // One query for the addresses of every card: rows of cards that are not stored are passed
+    // The addresses of the cards asked for: rows of cards that are not asked for are passed
     // over, and the first row of a card and location wins.
     runner.answer(
         CardAddressesSql(),
@@ -186,15 +187,19 @@ TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses) {
                                         {Int(5), Int(1), Text("1 Main St"), Null(), Null(), Null(),
                                          Text("Town"), Null(), Text("1234")},
                                         {Int(5), Int(1), Text("Second row"), Null(), Null(), Null(),
-                                         Null(), Null(), Null()}}));
+                                         Null(), Null(), Null()},
+                                        {Int(7), Int(1), Text("Not asked for"), Null(), Null(),
+                                         Null(), Null(), Null(), Null()}}));
     auto record =
         CardRecord(5, QStringLiteral("C"), QStringLiteral("Corner Store"), QStringLiteral("N"), 10,
                    12, QStringLiteral("*None"), QStringLiteral("Deliver round the back"));
     auto nulls = CardRecord(6, QStringLiteral("C"), QString(), QStringLiteral("N"), 0, 0);
     for (size_t i = 2; i < nulls.size(); ++i) nulls[i] = Null();
-    load({record, nulls});
+    load({record, nulls,
+          CardRecord(7, QStringLiteral("C"), QStringLiteral("Other"), QStringLiteral("N"), 0, 0)});
+    LoadCardAddresses(state.tables.Cards, runner, progress, {2, 1, 2, 0, 9});
 
-    ASSERT_EQ(state.tables.Cards.count(), 2);
+    ASSERT_EQ(state.tables.Cards.count(), 3);
     const CardRow& card = state.tables.Cards[1];
     EXPECT_EQ(card.CardRecordID, 5);
     EXPECT_EQ(card.CardIdentification, QString());
@@ -207,18 +212,81 @@ TEST_F(CardsTest, StoresFieldsPlaceholderIdentificationAndBothAddresses) {
     EXPECT_EQ(card.AddressLines[1][2], QStringLiteral("Town, 1234"));
     EXPECT_EQ(card.AddressLines[2][1], QStringLiteral("PO Box 9"));
     EXPECT_EQ(card.AddressLines[2][2], QString());
+    EXPECT_TRUE(card.AddressesRead);
     // A card whose columns are all NULL is still a stored card with empty values.
-    EXPECT_EQ(state.tables.Cards[2].CardRecordID, 6);
-    EXPECT_EQ(state.tables.Cards[2].Name, QString());
-    EXPECT_EQ(state.tables.Cards[2].AddressLines[1], FiveLineAddress());
-    EXPECT_EQ(state.tables.Cards[2].AddressLines[2], FiveLineAddress());
-    EXPECT_EQ(runner.queries, (QStringList{kCardsSql, CardAddressesSql()}));
-    // Every address row counts, also those passed over.
-    EXPECT_EQ(progress.counts[QStringLiteral("Reading Addresses ...")], std::make_pair(4, 4));
+    const CardRow& nullCard = state.tables.Cards[2];
+    EXPECT_EQ(nullCard.CardRecordID, 6);
+    EXPECT_EQ(nullCard.Name, QString());
+    EXPECT_EQ(nullCard.AddressLines[1], FiveLineAddress());
+    EXPECT_EQ(nullCard.AddressLines[2], FiveLineAddress());
+    EXPECT_TRUE(nullCard.AddressesRead);
+    // The card not asked for keeps no address.
+    const CardRow& other = std::as_const(state.tables.Cards)[3];
+    EXPECT_EQ(other.AddressLines[1], FiveLineAddress());
+    EXPECT_FALSE(other.AddressesRead);
+    // One query for the cards asked for, each once, in CardRecordID order.
+    EXPECT_EQ(
+        runner.queries,
+        (QStringList{kCardsSql,
+                     QStringLiteral("SELECT CardRecordID, Location, StreetLine1, StreetLine2, "
+                                    "StreetLine3, StreetLine4, City, State, Postcode FROM "
+                                    "MYOB.Address WHERE Location >= 1 AND Location <= 2 AND "
+                                    "CardRecordID IN (5, 6) ;")}));
+    EXPECT_EQ(progress.counts[QStringLiteral("Reading Addresses ...")], std::make_pair(3, 3));
+    EXPECT_FALSE(progress.shown);
+    // Cards read once are not read again.
+    LoadCardAddresses(state.tables.Cards, runner, progress, {1, 2});
+    EXPECT_EQ(runner.queries.size(), 2);
     EXPECT_EQ(CardAddressesSql(),
               QStringLiteral("SELECT CardRecordID, Location, StreetLine1, StreetLine2, "
                              "StreetLine3, StreetLine4, City, State, Postcode FROM MYOB.Address "
                              "WHERE Location >= 1 AND Location <= 2 ;"));
+}
+
+// The cards asked for are read in batches of 500; above four batches one query reads every
+// card's addresses, rows of cards that are not stored passed over.
+TEST_F(CardsTest, AddressesOfManyCardsAreReadInBatchesOrAllAtOnce) {
+    std::vector<std::vector<FieldValue>> cardRows, addressRows;
+    for (qint64 id = 1; id <= 2101; ++id) {
+        const qint64 recordID = id * 2;  // IDs with gaps
+        cardRows.push_back(CardRecord(recordID, QStringLiteral("C"), QStringLiteral("Shop"),
+                                      QStringLiteral("N"), 10, 12));
+        addressRows.push_back({Int(recordID), Int(2), Text("Street"), Null(), Null(), Null(),
+                               Text("Town"), Null(), Null()});
+    }
+    addressRows.push_back({Int(3), Int(1), Text("Not a stored card"), Null(), Null(), Null(),
+                           Null(), Null(), Null()});
+    runner.answer(CardAddressesSql(), MakeRecordSet(kAddressColumns, addressRows));
+    load(cardRows);
+
+    struct Case {
+        int cards;    // asked for, from the first stored card on
+        int queries;  // address queries for them
+        bool whole;   // one query for every card
+    };
+    const Case cases[] = {{0, 0, false},   {1, 1, false},    {500, 1, false},
+                          {501, 2, false}, {2000, 4, false}, {2001, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cards);
+        for (CardRow& card : state.tables.Cards) {
+            card.AddressesRead = false;
+            card.AddressLines = CardAddresses();
+        }
+        runner.queries.clear();
+        std::vector<qint32> positions;
+        for (qint32 p = c.cards; p >= 1; --p) positions.push_back(p);  // any order
+        LoadCardAddresses(state.tables.Cards, runner, progress, positions);
+        ASSERT_EQ(runner.queries.size(), c.queries);
+        for (const QString& sql : runner.queries)
+            EXPECT_EQ(sql == CardAddressesSql(), c.whole) << sql.left(200).toStdString();
+        const int read = c.whole ? state.tables.Cards.count() : c.cards;
+        for (qint32 p = 1; p <= state.tables.Cards.count(); ++p) {
+            const CardRow& card = std::as_const(state.tables.Cards)[p];
+            ASSERT_EQ(card.AddressesRead, p <= read) << p;
+            ASSERT_EQ(card.AddressLines[2][1], p <= read ? QStringLiteral("Street") : QString())
+                << p;
+        }
+    }
 }
 
 TEST_F(CardsTest, NoCardsLeavesTheFlagClearAndTheProgressUp) {
@@ -241,13 +309,20 @@ TEST_F(CardsTest, FailedQueryRaisesAndLeavesNoStaleTable) {
     EXPECT_FALSE(state.tables.CardsLoaded);
 }
 
-TEST_F(CardsTest, FailedAddressQueryRaisesToTheRun) {
-    runner.fail(CardAddressesSql());
-    EXPECT_THROW(
-        load({CardRecord(1, QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("N"), 0, 0)}),
-        QueryFailed);
-    EXPECT_FALSE(state.tables.CardsLoaded);
-    EXPECT_EQ(state.tables.Cards.count(), 0);
+TEST_F(CardsTest, FailedAddressQueryRaisesAndLeavesTheCardsToBeReadAgain) {
+    load({CardRecord(1, QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("N"), 0, 0)});
+    const QString sql = KeyedSelectSql(CardAddressesSelect(), KeyListForm::InList,
+                                       &state.tables.Cards[1].CardRecordID, 1);
+    runner.fail(sql);
+    EXPECT_THROW(LoadCardAddresses(state.tables.Cards, runner, progress, {1}), QueryFailed);
+    EXPECT_TRUE(state.tables.CardsLoaded);
+    EXPECT_FALSE(state.tables.Cards[1].AddressesRead);
+
+    runner.answer(sql, MakeRecordSet(kAddressColumns, {{Int(1), Int(1), Text("1 Main St"), Null(),
+                                                        Null(), Null(), Null(), Null(), Null()}}));
+    LoadCardAddresses(state.tables.Cards, runner, progress, {1});
+    EXPECT_TRUE(state.tables.Cards[1].AddressesRead);
+    EXPECT_EQ(state.tables.Cards[1].AddressLines[1][1], QStringLiteral("1 Main St"));
 }
 
 TEST_F(CardsTest, GroupAndBusinessTypeComeFromTheirListsWithTheLastValueWinning) {

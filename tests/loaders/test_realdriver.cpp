@@ -114,6 +114,9 @@ protected:
     void loadCardsAndLists() {
         LoadCustomLists(*file, QString(), state.tables.CustomLists, state.tables.CustomListsLoaded);
         LoadCards(state, *file, progress);
+        std::vector<qint32> positions;
+        for (qint32 p = 1; p <= state.tables.Cards.count(); ++p) positions.push_back(p);
+        LoadCardAddresses(state.tables.Cards, *file, progress, positions);
     }
 
     QTemporaryDir dir;
@@ -236,8 +239,9 @@ TEST_F(FixtureCompany, InvoiceSaleLinesOfOneGroup) {
 // The set-wise reading gives what reading card by card and sale by sale gives, over gaps in the
 // IDs, inactive cards, "*None", cards without addresses and sales of other groups.
 TEST_F(FixtureCompany, SetWiseReadingMatchesReadingOneByOne) {
-    loadCardsAndLists();
+    loadCardsAndLists();  // addresses read for every card in one keyed query
     for (const CardRow& card : state.tables.Cards) {
+        EXPECT_TRUE(card.AddressesRead);
         SCOPED_TRACE(card.CardRecordID);
         EXPECT_EQ(card.AddressLines[1], LoadAddress(*file, card.CardRecordID, 1));
         EXPECT_EQ(card.AddressLines[2], LoadAddress(*file, card.CardRecordID, 2));
@@ -280,4 +284,51 @@ TEST_F(FixtureCompany, SetWiseReadingMatchesReadingOneByOne) {
             EXPECT_EQ(lines[row].CustomerPosition, expected[row].CustomerPosition) << row;
         }
     }
+}
+
+// Cards taken in pieces of a few rows as they are fetched come out as from one whole result;
+// the progress maximum grows with the rows found.
+TEST_F(FixtureCompany, CardsReadInSmallPiecesAreTheCardsReadWhole) {
+    loadCardsAndLists();
+    const CardTable whole = state.tables.Cards;
+    ASSERT_EQ(whole.count(), 4);
+    file->setPieceRows(2);
+    int pieces = 0;
+    int rows = 0;
+    ASSERT_TRUE(file->RunQueryInPieces(
+        QStringLiteral("SELECT CardRecordID FROM MYOB.Cards ORDER BY CardRecordID ;"),
+        [&](RecordSet& piece) {
+            ++pieces;
+            EXPECT_LE(piece.rowCount(), 2);
+            EXPECT_GT(piece.rowCount(), 0);
+            rows += piece.rowCount();
+        }));
+    EXPECT_GT(rows, 4);
+    EXPECT_EQ(pieces, (rows + 1) / 2);
+    LoadCards(state, *file, progress);
+    ASSERT_EQ(state.tables.Cards.count(), whole.count());
+    for (qint32 p = 1; p <= whole.count(); ++p) {
+        EXPECT_EQ(state.tables.Cards[p].CardRecordID, whole[p].CardRecordID);
+        EXPECT_EQ(state.tables.Cards[p].Name, whole[p].Name);
+        EXPECT_EQ(state.tables.Cards[p].Kind, whole[p].Kind);
+        EXPECT_EQ(state.tables.Cards[p].Notes, whole[p].Notes);
+    }
+    EXPECT_EQ(progress.counts[QStringLiteral("Reading Cards ...")], std::make_pair(rows, rows));
+
+    // A query that finds nothing still hands over one empty piece; a failing one none.
+    pieces = 0;
+    EXPECT_TRUE(file->RunQueryInPieces(
+        QStringLiteral("SELECT CardRecordID FROM MYOB.Cards WHERE CardRecordID = -1 ;"),
+        [&](RecordSet& piece) {
+            ++pieces;
+            EXPECT_EQ(piece.rowCount(), 0);
+            EXPECT_TRUE(piece.hasColumn(QStringLiteral("CardRecordID")));
+        }));
+    EXPECT_EQ(pieces, 1);
+    pieces = 0;
+    EXPECT_FALSE(file->RunQueryInPieces(QStringLiteral("SELECT Nothing FROM MYOB.Cards ;"),
+                                        [&](RecordSet&) { ++pieces; }));
+    EXPECT_EQ(pieces, 0);
+    ASSERT_FALSE(ui.messages().empty());
+    EXPECT_TRUE(ui.messages().back().text.startsWith(QStringLiteral("An error has occurred - ")));
 }
