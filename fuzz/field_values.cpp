@@ -80,7 +80,8 @@ void Conversions(const FieldValue& value, const QString& order) {
                 FUZZ_CHECK(integer == std::llround(real), text);
             else
                 FUZZ_CHECK(integer == 0, text);
-            if (std::isfinite(real))
+            // Fifteen digits of a value at the very top of the range round beyond it.
+            if (std::fabs(real) < 1.0e308)
                 FUZZ_CHECK(std::fabs(text.toDouble() - real) <= std::fabs(real) * 1e-14 + 1e-300,
                            text);
             break;
