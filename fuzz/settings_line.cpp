@@ -49,12 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     FUZZ_CHECK(second.connection.Password.isEmpty(), written);
     FUZZ_CHECK(SettingsFileText(second.settings, second.connection) == written, written);
 
-    // The file's bytes read back as the text written. A Windows-1252 text whose bytes also
-    // form UTF-8 reads as UTF-8 by the current rule; such texts are left out of this check.
-    const QByteArray encoded = EncodeTextFile(written);
-    const bool ambiguous = EncodeWindows1252(written).has_value() && IsValidUtf8(encoded) &&
-                           QString::fromUtf8(encoded) != written;
-    if (!ambiguous)
-        FUZZ_CHECK(DecodeTextFile(encoded) == written, written);
+    // The file's bytes read back as the text written.
+    FUZZ_CHECK(DecodeTextFile(EncodeTextFile(written)) == written, written);
     return 0;
 }
