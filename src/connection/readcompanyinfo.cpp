@@ -9,7 +9,9 @@
 #include <QLocale>
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qm {
 
@@ -17,12 +19,15 @@ namespace {
 
 const QString DateFormatKey = QStringLiteral("DateFormat/ShortDate");
 
-// The number before the first "." of a version text, 0 when there is no ".".
+// The number before the first "." of a version text, 0 when there is no "."; a number beyond
+// an int gives the nearest int.
 int MajorVersion(const QString& version) {
     const qsizetype dot = version.indexOf(u'.');
     if (dot < 0)
         return 0;
-    return int(std::nearbyint(ReadLeadingNumber(QStringView(version).left(dot))));
+    const double major = std::nearbyint(ReadLeadingNumber(QStringView(version).left(dot)));
+    return int(std::clamp(major, double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
 }
 
 qint32 ToInt32(const FieldValue& value) {

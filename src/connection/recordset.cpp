@@ -85,10 +85,10 @@ qint64 FieldValue::toInteger() const {
                 return 0;
             return qint64(std::round(realValue()));
         case Kind::Money:
-            return moneyValue().roundedToPlaces(0).raw() / Money::Scale;
+            return moneyValue().wholeUnits();
         case Kind::Text: {
             const auto parsed = Money::parse(m_text);
-            return parsed ? parsed->roundedToPlaces(0).raw() / Money::Scale : 0;
+            return parsed ? parsed->wholeUnits() : 0;
         }
         default:
             return 0;

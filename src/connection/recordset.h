@@ -27,7 +27,9 @@ public:
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
 
-    // Conversions never fail: NULL and unreadable values give "" / 0 / an invalid date.
+    // Conversions never fail: NULL and unreadable values give "" / 0 / an invalid date. Only
+    // toMoney of an integer or double that money cannot hold (or that is not finite) raises
+    // MoneyOverflow.
     // A date reads as text in the company's date order: "dd/mm/yyyy" for "DMY",
     // "mm/dd/yyyy" for "MDY".
     QString toText(const QString& dateOrder = QStringLiteral("DMY")) const;

@@ -157,8 +157,12 @@ std::optional<std::vector<AnswerEntry>> ReadAnswersFile(const QString& path, QSt
     const QList<QByteArray> byteLines = bytes.split('\n');
     QStringList lines;
     for (qsizetype i = 0; i < byteLines.size(); ++i) {
-        // Stateless: a sequence cut off at the line's end is an error too, never dropped.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        // Stateless: a sequence cut off at the line's end is an error too, never dropped. Only
+        // the file's first line may start with a byte-order mark; any later one is kept as text.
+        QStringDecoder decoder(
+            QStringDecoder::Utf8,
+            i == 0 ? QStringConverter::Flag::Stateless
+                   : QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         lines << decoder(byteLines[i]);
         if (decoder.hasError()) {
             if (error)

@@ -115,10 +115,12 @@ std::optional<Money> Money::parse(QStringView text) {
         if (next > 5 || (next == 5 && (sticky || value % 2 != 0)))
             ++value;
     }
-    if (value > __int128(std::numeric_limits<qint64>::max()))
+    // The range is one wider below zero: the lowest amount reads back from its own text.
+    const __int128 signedValue = negative ? -value : value;
+    if (signedValue > __int128(std::numeric_limits<qint64>::max()) ||
+        signedValue < __int128(std::numeric_limits<qint64>::min()))
         return std::nullopt;
-    const qint64 raw = static_cast<qint64>(value);
-    return Money(negative ? -raw : raw);
+    return Money(static_cast<qint64>(signedValue));
 }
 
 Money Money::roundedToPlaces(int places) const {

@@ -53,6 +53,15 @@ public:
 
     // Rounded to 0..4 places, halves away from zero (exact on the scaled integer).
     Money roundedToPlaces(int places) const;
+    // The whole units, halves away from zero: always fits, so never raises.
+    constexpr qint64 wholeUnits() const {
+        const qint64 units = m_raw / Scale, rest = m_raw % Scale;
+        if (rest >= Scale / 2)
+            return units + 1;
+        if (rest <= -Scale / 2)
+            return units - 1;
+        return units;
+    }
 
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr bool isNegative() const { return m_raw < 0; }

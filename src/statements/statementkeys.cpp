@@ -4,6 +4,8 @@
 #include "shell/leadingnumber.h"
 #include "shell/textutil.h"
 
+#include <cmath>
+
 namespace qm {
 
 namespace {
@@ -33,7 +35,9 @@ QString StatementInvoiceKey(QStringView invoiceNumber, bool newestFirst) {
         const double value = ReadLeadingNumber(invoiceNumber);
         if (value > 0) {
             const double reversed = 1000000.0 - value;
-            QString text = reversed == double(qint64(reversed))
+            // A whole number prints as one; an invoice number too long for that prints in
+            // 15 significant digits.
+            QString text = std::fabs(reversed) < 9.0e18 && reversed == double(qint64(reversed))
                                ? QString::number(qint64(reversed))
                                : QString::number(reversed, 'g', 15);
             return ZeroPadded(text, 6);

@@ -163,6 +163,23 @@ TEST(FieldValue, EveryKindKeepsItsValueWhole) {
     EXPECT_EQ(FieldValue::text(QStringLiteral("12.5")).toMoney(), Money::fromRaw(125000));
 }
 
+TEST(FieldValue, AmountsAtTheEndsOfTheRangeGiveWholeUnitsWithoutFailing) {
+    // Rounded to whole units, halves away from zero; the largest amounts too.
+    const struct {
+        FieldValue value;
+        qint64 units;
+    } cases[] = {
+        {FieldValue::money(Money::fromRaw(std::numeric_limits<qint64>::max())), 922337203685478},
+        {FieldValue::money(Money::fromRaw(std::numeric_limits<qint64>::min())), -922337203685478},
+        {FieldValue::money(Money::fromRaw(-25000)), -3},
+        {FieldValue::money(Money::fromRaw(24999)), 2},
+        {FieldValue::text(QStringLiteral("922337203685477.5807")), 922337203685478},
+        {FieldValue::text(QStringLiteral("-0.5")), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.toInteger(), c.units) << c.value.toText().toStdString();
+}
+
 TEST(OpenCompanyFile, DirectOpensWithTheExactStringAndSetsConnected) {
     Rig rig;
     rig.file->OpenCompanyFile();

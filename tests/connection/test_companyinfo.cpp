@@ -137,9 +137,18 @@ TEST(CompanyInfo, SerialNumberOnlyForNewVersionsOfThreeCountries) {
         const char* version;
         const char* country;
         bool reads;
-    } cases[] = {{"19.13", "AUS", true},   {"10.0", "USA", true}, {"19.1", "NZ", true},
-                 {"9.5", "NZ", false},     {"19", "AUS", false},  {"19.1", "UK", false},
-                 {" 12abc.4", "NZ", true}, {"", "AUS", false},    {"19.1", "nz", false}};
+    } cases[] = {{"19.13", "AUS", true},
+                 {"10.0", "USA", true},
+                 {"19.1", "NZ", true},
+                 {"9.5", "NZ", false},
+                 {"19", "AUS", false},
+                 {"19.1", "UK", false},
+                 {" 12abc.4", "NZ", true},
+                 {"", "AUS", false},
+                 {"19.1", "nz", false},
+                 // a major version beyond an int still counts by its size
+                 {"99999999999.1", "NZ", true},
+                 {"-99999999999.1", "NZ", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(
             CompanyFileHasSerialNumber(QString::fromUtf8(c.version), QString::fromUtf8(c.country)),

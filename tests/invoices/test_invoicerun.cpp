@@ -402,7 +402,7 @@ TEST_F(InvoiceRunTest, WritesTheDocumentAndListingForTheTickedCustomers) {
 
     // The end-of-run notice names the document that was written.
     ASSERT_FALSE(messages().empty());
-    const auto& notice = messages().back();
+    const auto notice = messages().back();  // a copy: messages() gives a new list
     EXPECT_EQ(notice.title, QStringLiteral("XML File Created"));
     EXPECT_EQ(notice.text, QStringLiteral("An XML file has been created as follows:\r\n\r\n"
                                           "File Name   INV_TEST_20261201T083015.XML\r\n\r\n"

@@ -151,7 +151,8 @@ TEST(AnswersFile, ReadsUtf8FilesWithByteOrderMarkAndReportsBadBytesAndMissingFil
         << error.toStdString();
 }
 
-// A sequence cut off at a line's end is an error (not dropped); a file beyond 1 MB, a pipe
+// A sequence cut off at a line's end is an error (not dropped), and so is a byte-order mark
+// after the first line; a file beyond 1 MB, a pipe
 // and a device are refused without reading them to the end.
 TEST(AnswersFile, RefusesCutSequencesOversizedFilesPipesAndDevices) {
     QTemporaryDir dir;
@@ -171,6 +172,14 @@ TEST(AnswersFile, RefusesCutSequencesOversizedFilesPipesAndDevices) {
     const QString atEnd = write("atend.txt", "Message: OK\nInput \"Name\": Z\xE2\x82");
     EXPECT_FALSE(ReadAnswersFile(atEnd, &error));
     EXPECT_EQ(error, QStringLiteral("answers file \"%1\", line 2: not valid UTF-8").arg(atEnd));
+
+    // Only the file's first bytes may be a byte-order mark; one further down is not dropped.
+    const QString mark = write("mark.txt", "Message: OK\n\xEF\xBB\xBFMessage: OK\n");
+    EXPECT_FALSE(ReadAnswersFile(mark, &error));
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("answers file \"%1\", line 2: a line must start with a window name")
+            .arg(mark)))
+        << error.toStdString();
 
     QByteArray big = "Message: OK\n";
     big += QByteArray(MaxAnswersFileSize, '#');

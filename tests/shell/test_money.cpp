@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"0.00005", 0}, ParseCase{"0.00015", 2}, ParseCase{"0.000151", 2},
                       ParseCase{"-0.00015", -2}, ParseCase{"1.5E+02", 1500000},
                       ParseCase{"25e-4", 25}, ParseCase{"922337203685477.5807", INT64_MAX},
-                      ParseCase{"922337203685477.5808", std::nullopt}, ParseCase{"", std::nullopt},
+                      ParseCase{"922337203685477.5808", std::nullopt},
+                      // the lowest amount reads back from its own text
+                      ParseCase{"-922337203685477.5808", INT64_MIN},
+                      ParseCase{"-922337203685477.5809", std::nullopt}, ParseCase{"", std::nullopt},
                       ParseCase{"-", std::nullopt}, ParseCase{"1.2.3", std::nullopt},
                       ParseCase{"12abc", std::nullopt}, ParseCase{"1e", std::nullopt}));
 

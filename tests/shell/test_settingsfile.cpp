@@ -253,6 +253,8 @@ TEST_P(SettingsLine, AppliesOrIgnores) {
     c.check(settings);
 }
 
+const std::string kHugeNumberLine = "Box4Tab=" + std::string(400, '9');
+
 const LineCase kLineCases[] = {
     {"ExactKey", "FirstMonth=7", nullptr, [](auto& s) { EXPECT_EQ(s.FirstMonth, 7); }},
     {"BlankBeforeEqualsIsAnotherKey", "FirstMonth =7", [](auto& s) { s.FirstMonth = 5; },
@@ -278,6 +280,8 @@ const LineCase kLineCases[] = {
     {"RoundsOutOfRangeKeepsValue", "Box4Tab=32767.5", [](auto& s) { s.Box4Tab = 3; },
      [](auto& s) { EXPECT_EQ(s.Box4Tab, 3); }},
     {"TooSmallKeepsValue", "Box4Tab=-32769", [](auto& s) { s.Box4Tab = 3; },
+     [](auto& s) { EXPECT_EQ(s.Box4Tab, 3); }},
+    {"BeyondAnyNumberKeepsValue", kHugeNumberLine.c_str(), [](auto& s) { s.Box4Tab = 3; },
      [](auto& s) { EXPECT_EQ(s.Box4Tab, 3); }},
     {"BooleanLowerCaseTrue", "PrintAgeing=true", nullptr,
      [](auto& s) { EXPECT_TRUE(s.PrintAgeing); }},

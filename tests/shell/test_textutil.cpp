@@ -1,4 +1,5 @@
 #include "shell/commalocale.h"
+#include "shell/leadingnumber.h"
 #include "shell/sortedsearch.h"
 #include "shell/textutil.h"
 
@@ -6,6 +7,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 // Failure messages show texts as text (with line breaks visible).
@@ -22,6 +24,30 @@ QString Q(const char* text) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ReadLeadingNumber
+
+TEST(ReadLeadingNumber, ReadsTheNumberAtTheStartAndNeverTurnsAHugeOneIntoZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString huge(400, u'9');
+    const struct {
+        QString text;
+        double expected;
+    } cases[] = {
+        {Q("  -12.5abc"), -12.5},
+        {Q("+.5.5"), 0.5},
+        {Q("\t7."), 7.0},
+        {Q("abc"), 0.0},
+        {Q("-"), 0.0},
+        {Q("1e5"), 1.0},
+        {huge, inf},
+        {Q("-") + huge + Q(".5"), -inf},
+        {Q("0.") + QString(400, u'0') + Q("1"), 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadLeadingNumber(c.text), c.expected) << c.text.left(20).toStdString();
+}
 
 // ---------------------------------------------------------------------------------------------
 // FormatMoneyText

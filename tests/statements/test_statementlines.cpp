@@ -51,9 +51,15 @@ TEST(StatementKeys, InvoiceKeysReverseOnlyPositiveNumbers) {
         const char* key;
     } cases[] = {
         {"00001234", false, "00001234"},  // longer than six: kept whole
-        {"1234", false, "001234"},       {"00001234", true, "998766"}, {"12", true, "999988"},
+        {"1234", false, "001234"},
+        {"00001234", true, "998766"},
+        {"12", true, "999988"},
         {"ABC", true, "000ABC"},  // not numeric: sorts by its text
-        {"ABC", false, "000ABC"},        {"0", true, "000000"},        {"", false, "000000"},
+        {"ABC", false, "000ABC"},
+        {"0", true, "000000"},
+        {"", false, "000000"},
+        // beyond a 64-bit integer: the reversed value in 15 significant digits
+        {"99999999999999999999", true, "-9.9999999999999e+19"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StatementInvoiceKey(QString::fromLatin1(c.number), c.newestFirst),
