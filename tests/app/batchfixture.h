@@ -25,28 +25,16 @@ protected:
 
     // The program run with the data folder and clock of the fixture, standard output kept.
     Result batch(const QStringList& arguments, QString* standardOutput = nullptr) {
-        QStringList args = {QStringLiteral("--data-folder"), data, QStringLiteral("--now"),
-                            QStringLiteral("2026-03-20 10:00:00")};
-        args << arguments;
-        QProcess process;
-        process.start(QStringLiteral(QUILLMERE_BINARY), args);
-        process.waitForFinished(180000);
-        Result r;
-        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        r.errors = QString::fromUtf8(process.readAllStandardError());
+        Result r = command(arguments);
         if (standardOutput)
-            *standardOutput = QString::fromUtf8(process.readAllStandardOutput());
+            *standardOutput = r.output;
         return r;
     }
 
-    // "run statements" answered from `before` (up to the printer choice) and `fromPrinter`. On
-    // a machine without printers Printer Selection first says so; that notice is answered too.
+    // "run statements" answered from `before` (up to the printer choice) and `fromPrinter`.
     Result windowsStatements(const QString& before, const QString& fromPrinter) {
-        const QStringList run = {QStringLiteral("run"), QStringLiteral("statements")};
-        Result r = command(run, before + fromPrinter);
-        if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
-            r = command(run, before + QStringLiteral("Message: OK\n") + fromPrinter);
-        return r;
+        return commandAtPrinter({QStringLiteral("run"), QStringLiteral("statements")}, before,
+                                fromPrinter);
     }
 
     QJsonArray history() {

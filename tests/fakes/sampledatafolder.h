@@ -20,6 +20,7 @@ struct Result {
     int status = -1;
     QString errors;
     QString transcript;
+    QString output;  // standard output
 };
 
 class SampleDataFolderTest : public ::testing::Test {
@@ -81,6 +82,8 @@ protected:
         file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
     }
 
+    // The program run with the data folder and clock of the fixture; with answers, from an
+    // answers file and with its transcript read back.
     Result command(QStringList arguments, const QString& answers = QString()) {
         QStringList args = {QStringLiteral("--data-folder"), data, QStringLiteral("--now"),
                             QStringLiteral("2026-03-20 10:00:00")};
@@ -97,13 +100,24 @@ protected:
         }
         QProcess process;
         process.start(QStringLiteral(QUILLMERE_BINARY), args);
-        process.waitForFinished(120000);
+        process.waitForFinished(180000);
         Result r;
         r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         r.errors = QString::fromUtf8(process.readAllStandardError());
+        r.output = QString::fromUtf8(process.readAllStandardOutput());
         QFile t(transcript);
-        if (t.open(QIODevice::ReadOnly))
+        if (!answers.isNull() && t.open(QIODevice::ReadOnly))
             r.transcript = QString::fromUtf8(t.readAll());
+        return r;
+    }
+
+    // A run answered from `before` (up to the printer choice) and `fromPrinter`. On a machine
+    // without printers Printer Selection first says so; that notice is answered too.
+    Result commandAtPrinter(const QStringList& run, const QString& before,
+                            const QString& fromPrinter) {
+        Result r = command(run, before + fromPrinter);
+        if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
+            r = command(run, before + QStringLiteral("Message: OK\n") + fromPrinter);
         return r;
     }
 

@@ -155,10 +155,8 @@ TEST_F(InvoicesEndToEnd, DetailListingPrintedIntoAPdfFile) {
                                          "FilterReport: Detail; Printer\n");
     const QString printer = QStringLiteral("SelectPrinter: PDF ") + pdf +
                             QStringLiteral("\nMessage \"PDF File Created\": OK\n");
-    const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
-    Result r = command(run, before + printer);
-    if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
-        r = command(run, before + QStringLiteral("Message: OK\n") + printer);
+    const Result r = commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before,
+                                      printer);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
     ASSERT_TRUE(QFile::exists(pdf)) << r.transcript.toStdString();
     // No XML output was asked for, so none is written and none announced.
@@ -192,10 +190,8 @@ TEST_F(InvoicesEndToEnd, PrintedListingHasTheTotalsOfEveryInvoiceOfTheDocument) 
                           QStringLiteral(
                               "\nMessage \"PDF File Created\": OK\n"
                               "Message \"XML File Created\": OK\n");
-    const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
-    Result r = command(run, before + after);
-    if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
-        r = command(run, before + QStringLiteral("Message: OK\n") + after);
+    const Result r = commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before,
+                                      after);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
     const int invoices = int(read(dir.filePath(xmlName)).count("<INVOICE>"));
     ASSERT_GT(invoices, 10);
@@ -251,10 +247,8 @@ TEST_F(InvoicesEndToEnd, ConfirmedDocumentIsEmailedToTheHeadOffice) {
                               "\nMessage \"Email XML file\": Yes\n"
                               "Message \"PDF File Created\": OK\n"
                               "Message \"XML File Created\": OK\n");
-    const QStringList run = {QStringLiteral("run"), QStringLiteral("invoices")};
-    Result r = command(run, before + after);
-    if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
-        r = command(run, before + QStringLiteral("Message: OK\n") + after);
+    const Result r = commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before,
+                                      after);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
 
     // What the program handed over, as the transcript tells it.
@@ -300,19 +294,10 @@ TEST_F(InvoicesEndToEnd, OutputsAimedAtTheCompanyFileAreRefused) {
         QStringLiteral("\\\"%1\\\" is the company file. Choose another file for the output.");
 
     // The listing printed into a PDF file that is the company file.
-    const QString pdf = choices +
-                        QStringLiteral(
-                            "Filter3: Print to Printer\n"
-                            "FilterReport: Detail; Printer\n"
-                            "SelectPrinter: PDF ") +
-                        company + u'\n';
-    Result r = command(run, pdf);
-    if (r.transcript.contains(QLatin1String("Sorry, no printers available")))
-        r = command(run, choices +
-                             QStringLiteral("Filter3: Print to Printer\n"
-                                            "FilterReport: Detail; Printer\n"
-                                            "Message: OK\nSelectPrinter: PDF ") +
-                             company + u'\n');
+    Result r = commandAtPrinter(run,
+                                choices + QStringLiteral("Filter3: Print to Printer\n"
+                                                         "FilterReport: Detail; Printer\n"),
+                                QStringLiteral("SelectPrinter: PDF ") + company + u'\n');
     EXPECT_TRUE(r.transcript.contains(refusal.arg(company))) << r.transcript.toStdString();
     EXPECT_EQ(read(company), original);
 

@@ -27,11 +27,8 @@ protected:
 
     // A statement run; the printer choice on a machine without printers first says so.
     Result runStatements(const QString& before, const QString& printer, const QString& after) {
-        const QStringList run = {QStringLiteral("run"), QStringLiteral("statements")};
-        Result r = command(run, before + printer + after);
-        if (r.status == 2 && r.transcript.contains(QLatin1String("Sorry, no printers available")))
-            r = command(run, before + QStringLiteral("Message: OK\n") + printer + after);
-        return r;
+        return commandAtPrinter({QStringLiteral("run"), QStringLiteral("statements")}, before,
+                                printer + after);
     }
 
     // A statement run into the workbook `name` (saved under the name as typed, ".xlsx"); its path
