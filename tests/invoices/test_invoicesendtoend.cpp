@@ -155,8 +155,8 @@ TEST_F(InvoicesEndToEnd, DetailListingPrintedIntoAPdfFile) {
                                          "FilterReport: Detail; Printer\n");
     const QString printer = QStringLiteral("SelectPrinter: PDF ") + pdf +
                             QStringLiteral("\nMessage \"PDF File Created\": OK\n");
-    const Result r = commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before,
-                                      printer);
+    const Result r =
+        commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before, printer);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
     ASSERT_TRUE(QFile::exists(pdf)) << r.transcript.toStdString();
     // No XML output was asked for, so none is written and none announced.
@@ -190,8 +190,8 @@ TEST_F(InvoicesEndToEnd, PrintedListingHasTheTotalsOfEveryInvoiceOfTheDocument) 
                           QStringLiteral(
                               "\nMessage \"PDF File Created\": OK\n"
                               "Message \"XML File Created\": OK\n");
-    const Result r = commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before,
-                                      after);
+    const Result r =
+        commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before, after);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
     const int invoices = int(read(dir.filePath(xmlName)).count("<INVOICE>"));
     ASSERT_GT(invoices, 10);
@@ -247,8 +247,8 @@ TEST_F(InvoicesEndToEnd, ConfirmedDocumentIsEmailedToTheHeadOffice) {
                               "\nMessage \"Email XML file\": Yes\n"
                               "Message \"PDF File Created\": OK\n"
                               "Message \"XML File Created\": OK\n");
-    const Result r = commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before,
-                                      after);
+    const Result r =
+        commandAtPrinter({QStringLiteral("run"), QStringLiteral("invoices")}, before, after);
     ASSERT_EQ(r.status, 0) << r.errors.toStdString() << r.transcript.toStdString();
 
     // What the program handed over, as the transcript tells it.
@@ -325,14 +325,11 @@ TEST_F(InvoicesEndToEnd, OutputsAimedAtTheCompanyFileAreRefused) {
     EXPECT_EQ(read(company), original);
 
     // The transcript: refused before anything is written, with exit status 64.
-    QProcess process;
-    process.start(QStringLiteral(QUILLMERE_BINARY),
-                  {QStringLiteral("--data-folder"), data, QStringLiteral("--transcript"), company,
-                   QStringLiteral("company")});
-    process.waitForFinished(60000);
-    EXPECT_EQ(process.exitCode(), 64);
-    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
-                    .contains(QStringLiteral("the transcript \"%1\" would replace").arg(company)));
+    const Result refused =
+        command({QStringLiteral("--transcript"), company, QStringLiteral("company")});
+    EXPECT_EQ(refused.status, 64);
+    EXPECT_TRUE(refused.errors.contains(
+        QStringLiteral("the transcript \"%1\" would replace").arg(company)));
     EXPECT_EQ(read(company), original);
 }
 
