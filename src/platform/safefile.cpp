@@ -190,23 +190,30 @@ void SyncFolderOf(const QString& path) {
     SyncFolder(QFileInfo(path).absolutePath());
 }
 
+namespace {
+
+// A leftover of a save last written more than ten minutes ago: no save going on now in another
+// program run still writes it.
+bool IsStaleLeftover(const QFileInfo& file) {
+    return file.lastModified().toUTC() < QDateTime::currentDateTimeUtc().addSecs(-600);
+}
+
+}  // namespace
+
 void RemoveStaleTemporaryFiles(const QString& folder, const QString& nameFilter) {
-    const QDir dir(folder);
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
     const QFileInfoList leftovers =
-        dir.entryInfoList({nameFilter}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        QDir(folder).entryInfoList({nameFilter}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& leftover : leftovers)
-        if (leftover.lastModified().toUTC() < before)
+        if (IsStaleLeftover(leftover))
             QFile::remove(leftover.absoluteFilePath());
 }
 
 void RemoveStaleSaveTemporaries(const QString& folder, const QRegularExpression& targetName) {
     const QRegularExpression temporary(
         QStringLiteral("\\A(?:%1)\\.[A-Za-z0-9]{6}\\z").arg(targetName.pattern()));
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo& file : files)
-        if (temporary.match(file.fileName()).hasMatch() && file.lastModified().toUTC() < before)
+        if (temporary.match(file.fileName()).hasMatch() && IsStaleLeftover(file))
             QFile::remove(file.absoluteFilePath());
 }
 
