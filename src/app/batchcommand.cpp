@@ -1,5 +1,7 @@
 #include "app/batchcommand.h"
 
+#include "app/commandlineapp.h"
+
 #include "commands/maincommands.h"
 #include "connection/companyfile.h"
 #include "connection/password.h"
@@ -17,7 +19,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
@@ -241,12 +242,7 @@ QString FileNamePart(const QString& text) {
 }
 
 BatchSession::BatchSession(const BatchOptions& options) : m_options(options), m_err(stderr) {
-    // Printing into PDF files needs fonts, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    m_application = std::make_unique<QGuiApplication>(m_arguments.argc, m_arguments.argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Quillmere"));
+    CommandLineApplication();
     m_ui = std::make_unique<platform::BatchUi>([this](const QString& line) { report(line); });
     if (options.now)
         m_clock = std::make_unique<platform::FixedClock>(*options.now);

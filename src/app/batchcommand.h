@@ -109,8 +109,6 @@ private:
     BatchOptions m_options;
     QTextStream m_err;
     QString m_context;
-    ApplicationArguments m_arguments;
-    std::unique_ptr<QObject> m_application;
     std::unique_ptr<platform::BatchUi> m_ui;
     std::unique_ptr<platform::Clock> m_clock;
     AppState m_state;

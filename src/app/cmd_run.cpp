@@ -7,6 +7,7 @@
 // (it is kept in memory only), otherwise from the credential store. Exit status: 0 when the run was
 // started on a connected company file, 1 when it could not be, 2 and 3 from the answers (a line
 // that did not match, answers that ran out), 64 for a bad command line or answers file.
+#include "app/commandlineapp.h"
 #include "app/commands.h"
 #include "app/runs.h"
 #include "commands/appstate.h"
@@ -22,7 +23,6 @@
 #include "shell/startup.h"
 
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QTextStream>
 #include <functional>
 
@@ -33,13 +33,15 @@ namespace {
 // One job of the run command: what it asks of the main window's commands.
 struct RunJob {
     const char* name;
+    // Whether the run may print pages, by the settings it starts with.
+    bool (*mayPrint)(const Settings&);
     std::function<void(MainCommands&, CompanyFile&, platform::Ui&, const platform::Clock&,
                        platform::Progress&, platform::OutputDevices&)>
         start;
 };
 
 const RunJob kJobs[] = {
-    {"statements",
+    {"statements", [](const Settings&) { return true; },
      [](MainCommands& commands, CompanyFile& file, platform::Ui& ui, const platform::Clock& clock,
         platform::Progress& progress, platform::OutputDevices& devices) {
          // The mail password of a headless run comes from QUILLMERE_SMTP_PASSWORD only.
@@ -48,7 +50,7 @@ const RunJob kJobs[] = {
              MakeStatementRun(file, ui, clock, progress, devices, &mailPasswords));
          commands.statements();
      }},
-    {"invoices",
+    {"invoices", [](const Settings& s) { return s.XMPrintToPrinter != 0; },
      [](MainCommands& commands, CompanyFile& file, platform::Ui& ui, const platform::Clock& clock,
         platform::Progress& progress, platform::OutputDevices& devices) {
          // The mail password of a headless run comes from QUILLMERE_SMTP_PASSWORD only.
@@ -117,13 +119,7 @@ int RunJobCommand(const CommandLine& given) {
         return 64;
     }
 
-    // Printing into PDF files needs fonts, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ApplicationArguments arguments;
-    QGuiApplication application(arguments.argc, arguments.argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Quillmere"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Quillmere"));
+    CommandLineApplication();
 
     platform::ScriptedSession session(
         line.answersFile, line.transcriptFile, line.now,
@@ -137,6 +133,10 @@ int RunJobCommand(const CommandLine& given) {
         platform::Ui& ui = session.ui();
         AppState state;
         RunStartup(state, ui, SystemStartupEnvironment(line.dataFolder));
+        // The fonts of a run that may print load while it connects and reads.
+        std::optional<FontWarmUp> fonts;
+        if (job->mayPrint(state.settings))
+            fonts.emplace();
 
         // The password given in the environment is kept in memory for this run only;
         // otherwise it comes from the credential store, and an old settings file's one

@@ -8,6 +8,7 @@
 // each statement written goes to its head office over SMTP. Exit status: 0 done, 1 a run (or
 // the start) stopped with a message, 2 nothing to do, 64 a bad command line.
 #include "app/batchcommand.h"
+#include "app/commandlineapp.h"
 #include "app/runs.h"
 #include "commands/maincommands.h"
 #include "commands/statementmail.h"
@@ -134,6 +135,11 @@ int RunStatements(const CommandLine& line) {
     if (const auto error = ParseStatementOptions(line, o))
         return RefuseCommandLine(*error, kStatementsUsage);
     BatchSession session(o);
+    // Statements printed or written as PDF files need the fonts: they load while the company
+    // file is read.
+    std::optional<FontWarmUp> fonts;
+    if (o.xlsx.isEmpty())
+        fonts.emplace();
     if (!session.start())
         return kStopped;
     AppState& state = session.state();
