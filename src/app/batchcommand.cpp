@@ -1,7 +1,6 @@
 #include "app/batchcommand.h"
 
 #include "app/commandlineapp.h"
-
 #include "commands/maincommands.h"
 #include "connection/companyfile.h"
 #include "connection/password.h"
