@@ -2,7 +2,7 @@
  * ODBC driver manager and fetches every value of every row, doing nothing else with them.
  * Prints "<seconds> <statements> <rows> <values>".
  * Build: gcc -O2 -o odbc-fetch odbc-fetch.c -lodbc
- * Use:   odbc-fetch "Driver={...};Database=:memory:;" < statements.sql */
+ * Use:   odbc-fetch "Driver={...};Database=:memory:;StepAPI=1;" < statements.sql */
 #include <sql.h>
 #include <sqlext.h>
 #include <stdio.h>

@@ -88,8 +88,11 @@ bool IsSqliteDriverLibrary(const QString& library) {
 
 QString SqliteStandInConnectionString(const QString& driver) {
     // No blank before "Database": the SQLite driver would read the whole string as a file name.
+    // "StepAPI=1" has the driver hand rows over as SQLite steps through them; without it the
+    // driver copies a query's whole result before the first row, a copy as large as the file's
+    // card table.
     return QStringLiteral("Driver={") + OdbcBracedName(driver) +
-           QStringLiteral("};Database=:memory:;");
+           QStringLiteral("};Database=:memory:;StepAPI=1;");
 }
 
 QString SqliteAttachUri(const QString& dataFile) {

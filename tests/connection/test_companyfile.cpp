@@ -79,7 +79,7 @@ TEST(ConnectionString, ValuesThatCouldAddAttributesAreBraced) {
 
 TEST(ConnectionString, SqliteStandInAttachesTheFileReadOnlyAsAnEncodedUri) {
     EXPECT_EQ(SqliteStandInConnectionString(QStringLiteral("MYOB Sample Company File (SQLite3)")),
-              QStringLiteral("Driver={MYOB Sample Company File (SQLite3)};Database=:memory:;"));
+              QStringLiteral("Driver={MYOB Sample Company File (SQLite3)};Database=:memory:;StepAPI=1;"));
     EXPECT_EQ(SqliteAttachStatement(QStringLiteral("/data/co.db")),
               QStringLiteral("ATTACH DATABASE 'file:/data/co.db?mode=ro' AS MYOB"));
     // Quotes, URI delimiters, percent signs, blanks and non-ASCII letters cannot end the literal
@@ -289,7 +289,7 @@ TEST(OpenCompanyFile, SqliteDriverGetsTheStandInForm) {
     rig.file->OpenCompanyFile();
     ASSERT_EQ(rig.attempts().size(), 1);
     EXPECT_EQ(rig.attempts()[0],
-              QStringLiteral("Driver={MYOB Sample Company File (SQLite3)};Database=:memory:;"));
+              QStringLiteral("Driver={MYOB Sample Company File (SQLite3)};Database=:memory:;StepAPI=1;"));
     ASSERT_EQ(rig.odbc->log->statements.size(), 1);
     EXPECT_EQ(rig.odbc->log->statements[0],
               QStringLiteral("ATTACH DATABASE 'file:/srv/co.db?mode=ro' AS MYOB"));
