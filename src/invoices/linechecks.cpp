@@ -33,6 +33,25 @@ QString ConversionText(const Settings& settings, const ItemRow& item) {
     }
 }
 
+// Whether the unit is the run's default unit once upper-cased: only "k" and "g" in either
+// case upper-case to "K" and "G", and no other text upper-cases to two letters.
+bool IsDefaultUnit(const QString& unit) {
+    return unit.size() == 2 && (unit[0] == u'K' || unit[0] == u'k') &&
+           (unit[1] == u'G' || unit[1] == u'g');
+}
+
+// DecimalText of a number rounded to hundredths (RoundToPlaces(x, 2)): that is n / 100 for a
+// whole n, correctly rounded, so n comes back exactly from the number times 100; below 10^15
+// the decimal n / 100 has at most 15 significant digits, which is exactly what the
+// fifteen-digit text of the double shows.
+QString HundredthsText(double rounded) {
+    const double hundredths = std::round(std::fabs(rounded) * 100.0);
+    if (!(hundredths < 1.0e15))
+        return DecimalText(rounded);
+    const auto raw = qint64(hundredths) * (Money::Scale / 100);
+    return CurrencyText(Money::fromRaw(rounded < 0 ? -raw : raw));
+}
+
 // Factor of a conversion text: the number after the first "=" ("1 EA = 0.45" gives 0.45,
 // "Pack=" gives 0); 1 when there is no "=".
 double ConversionFactor(const QString& text) {
@@ -170,19 +189,36 @@ LineValues BuildLineValues(const Settings& settings, const QString& dateOrder,
     // Dates are held in the company file's order; the document always wants year-month-day.
     const QString& date = row.InvoiceDate;
     const bool monthFirst = dateOrder == u"MDY";
-    const QString day = monthFirst ? date.mid(3, 2) : date.mid(0, 2);
-    const QString month = monthFirst ? date.mid(0, 2) : date.mid(3, 2);
-    v.InvoiceDateIso = date.mid(6, 4) + u'-' + month + u'-' + day;
+    const qsizetype dayAt = monthFirst ? 3 : 0;
+    const qsizetype monthAt = monthFirst ? 0 : 3;
+    if (date.size() >= 10) {
+        v.InvoiceDateIso.resize(10);
+        QChar* iso = v.InvoiceDateIso.data();
+        const QChar* text = date.constData();
+        std::copy(text + 6, text + 10, iso);
+        iso[4] = u'-';
+        std::copy(text + monthAt, text + monthAt + 2, iso + 5);
+        iso[7] = u'-';
+        std::copy(text + dayAt, text + dayAt + 2, iso + 8);
+    } else {
+        v.InvoiceDateIso = date.mid(6, 4) + u'-' + date.mid(monthAt, 2) + u'-' + date.mid(dayAt, 2);
+    }
 
     v.IsCredit = row.TotalLines.isNegative();
-    for (const QChar c : row.CustomerPONumber)
-        if (c >= u'0' && c <= u'9')
-            v.OrderNumberDigits += c;
+    const QString& order = row.CustomerPONumber;
+    if (std::all_of(order.begin(), order.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        v.OrderNumberDigits = order;
+    } else {
+        for (const QChar c : order)
+            if (c >= u'0' && c <= u'9')
+                v.OrderNumberDigits += c;
+    }
 
     v.WeightValue = RoundToPlaces(row.Quantity, 2);
-    v.WeightText = DecimalText(v.WeightValue);
-    v.UomCode = item.SellUnitMeasure.toUpper();
-    if (v.UomCode != InvoiceDefaultUnit()) {
+    if (IsDefaultUnit(item.SellUnitMeasure)) {
+        v.WeightText = HundredthsText(v.WeightValue);
+        v.UomCode = InvoiceDefaultUnit();
+    } else {
         const double factor = ConversionFactor(ConversionText(settings, item));
         const Money weight = Money::fromDouble(RoundToPlaces(v.WeightValue * factor, 2));
         v.WeightValue = weight.toDouble();
@@ -221,14 +257,43 @@ QString DecimalText(double number) {
     return text;
 }
 
+namespace {
+
+// CurrencyText written into `out` (room for Money::MaxChars); returns its length.
+int CurrencyChars(Money value, char* out) {
+    int length = value.toChars(out, 4);  // always holds a point
+    while (out[length - 1] == '0') --length;
+    if (out[length - 1] == '.')
+        --length;
+    if (length == 2 && out[0] == '-' && out[1] == '0') {
+        out[0] = '0';
+        length = 1;
+    }
+    return length;
+}
+
+}  // namespace
+
 QString CurrencyText(Money value) {
-    QString text = value.toString(4);
-    while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    if (text == u"-0")
-        text = QStringLiteral("0");
-    return text;
+    char text[Money::MaxChars];
+    return QString::fromLatin1(text, CurrencyChars(value, text));
+}
+
+void AppendCurrencyText(QByteArray& out, Money value, int places) {
+    char text[Money::MaxChars + 4];
+    int length = CurrencyChars(value, text);
+    int point = length - 1;
+    while (point >= 0 && text[point] != '.') --point;
+    // The padding of PadDecimals.
+    if (point < 0) {
+        if (places == 1 || places == 2) {
+            text[length++] = '.';
+            for (int k = 0; k < places; ++k) text[length++] = '0';
+        }
+    } else if (length - point - 1 == 1) {
+        for (int k = 1; k < places; ++k) text[length++] = '0';
+    }
+    out.append(text, length);
 }
 
 }  // namespace qm

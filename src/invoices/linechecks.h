@@ -78,5 +78,7 @@ QString DecimalText(double number);
 
 // A fixed-point amount as plain text without trailing zeros ("12", "12.5", "-0.25").
 QString CurrencyText(Money value);
+// CurrencyText padded by the rule of PadDecimals to `places`, appended to `out`.
+void AppendCurrencyText(QByteArray& out, Money value, int places);
 
 }  // namespace qm

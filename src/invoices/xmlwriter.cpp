@@ -11,42 +11,14 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <charconv>
 
 namespace qm {
 
 namespace {
 
-const QString Quote = QStringLiteral("\"");
-
-// A money value as the document writes it: plain text without trailing zeros, then padded
-// to `places` by the padding rule of printed amounts (which adds places but never cuts).
-QString MoneyValue(Money value, int places) {
-    QString text = CurrencyText(value);
-    PadDecimals(text, places);
-    return text;
-}
-
 QString Attribute(const QString& name, const QString& value) {
-    return name + u'=' + Quote + value + Quote;
-}
-
-// The attributes that never change, made once.
-const QString& OrgTypeAttribute() {
-    static const QString text = Attribute(QStringLiteral("OrgType"), QStringLiteral("EAN_Prefix"));
-    return text;
-}
-const QString& KgUnitAttribute() {
-    static const QString text = u' ' + Attribute(QStringLiteral("uomcode"), QStringLiteral("KG"));
-    return text;
-}
-const QString& WeightAttribute() {
-    static const QString text = Attribute(QStringLiteral("weightcode"), QStringLiteral("KG"));
-    return text;
-}
-const QString& PriceUnitAttribute() {
-    static const QString text =
-        u' ' + Attribute(QStringLiteral("priceuomcode"), QStringLiteral("KG"));
-    return text;
+    return name + QStringLiteral("=\"") + value + u'"';
 }
 
 // Gathers the document's lines and hands them to the file in large pieces, so the file sees
@@ -167,210 +139,242 @@ QString InvoiceXmlWriter::EscapeAttribute(const QString& text) {
     return escaped;
 }
 
-void InvoiceXmlWriter::writeLine(const QString& line) {
-    // Every character written is ASCII (filtered content, escaped root attributes), so the
-    // bytes are the same in the Windows code page and in UTF-8.
-    m_line.resize(0);
-    appendAscii(line);
-    sendLine();
-}
-
-void InvoiceXmlWriter::appendAscii(QStringView text) {
-    for (const QChar c : text) m_line += char(c.unicode());
-}
-
-void InvoiceXmlWriter::sendLine() {
-    m_line += "\r\n";
-    if (m_device.write(m_line) != m_line.size())
+void InvoiceXmlWriter::send() {
+    if (m_device.write(m_text) != m_text.size())
         throw RunError(QStringLiteral("The XML file could not be written: ") +
                        m_device.errorString());
+    m_text.resize(0);
 }
 
-// The line is put together in one reused byte buffer: an invoice line of the document costs
-// no text of its own.
-void InvoiceXmlWriter::element(int level, const QString& name, QStringView value,
+void InvoiceXmlWriter::indent(int level) {
+    m_text.append(2 * (level - 1), ' ');
+}
+
+void InvoiceXmlWriter::element(int level, QByteArrayView name, QStringView value,
                                QStringView attributes, bool allowPercent) {
-    m_line.resize(0);
-    m_line.append(2 * (level - 1), ' ');
-    m_line += '<';
-    appendAscii(name);
-    const qsizetype beforeAttributes = m_line.size();
-    m_line += ' ';
-    AppendXmlSafeText(m_line, attributes, allowPercent);
-    if (m_line.size() == beforeAttributes + 1)
-        m_line.resize(beforeAttributes);  // no attributes left
-    m_line += '>';
-    AppendXmlSafeText(m_line, value, allowPercent);
-    m_line += "</";
-    appendAscii(name);
-    m_line += '>';
-    sendLine();
+    indent(level);
+    m_text += '<';
+    m_text.append(name);
+    const qsizetype beforeAttributes = m_text.size();
+    m_text += ' ';
+    AppendXmlSafeText(m_text, attributes, allowPercent);
+    if (m_text.size() == beforeAttributes + 1)
+        m_text.resize(beforeAttributes);  // no attributes left
+    m_text += '>';
+    AppendXmlSafeText(m_text, value, allowPercent);
+    m_text += "</";
+    m_text.append(name);
+    m_text += ">\r\n";
 }
 
-void InvoiceXmlWriter::open(int level, const QString& name) {
-    writeTag(level, "<", name);
+void InvoiceXmlWriter::plainElement(int level, QByteArrayView name, QByteArrayView value,
+                                    QByteArrayView attributes) {
+    indent(level);
+    m_text += '<';
+    m_text.append(name);
+    if (!attributes.isEmpty()) {
+        m_text += ' ';
+        m_text.append(attributes);
+    }
+    m_text += '>';
+    m_text.append(value);
+    m_text += "</";
+    m_text.append(name);
+    m_text += ">\r\n";
 }
 
-void InvoiceXmlWriter::close(int level, const QString& name) {
-    writeTag(level, "</", name);
+void InvoiceXmlWriter::moneyElement(int level, QByteArrayView name, Money value, int places) {
+    indent(level);
+    m_text += '<';
+    m_text.append(name);
+    m_text += '>';
+    AppendCurrencyText(m_text, value, places);
+    m_text += "</";
+    m_text.append(name);
+    m_text += ">\r\n";
 }
 
-void InvoiceXmlWriter::writeTag(int level, const char* opening, const QString& name) {
-    m_line.resize(0);
-    m_line.append(2 * (level - 1), ' ');
-    m_line += opening;
-    appendAscii(name);
-    m_line += '>';
-    sendLine();
+void InvoiceXmlWriter::numberElement(int level, QByteArrayView name, qint64 number) {
+    char text[24];
+    const auto written = std::to_chars(text, text + sizeof text, number);
+    plainElement(level, name, QByteArrayView(text, written.ptr - text));
+}
+
+void InvoiceXmlWriter::open(int level, QByteArrayView name) {
+    indent(level);
+    m_text += '<';
+    m_text.append(name);
+    m_text += ">\r\n";
+}
+
+void InvoiceXmlWriter::close(int level, QByteArrayView name) {
+    indent(level);
+    m_text += "</";
+    m_text.append(name);
+    m_text += ">\r\n";
 }
 
 void InvoiceXmlWriter::writeDocumentStart(const QString& partnerName, const QString& runMode,
                                           const QDateTime& now) {
     m_sequenceStamp = now.toString(QStringLiteral("yyyyMMddHHmm"));
     const QString timestamp = now.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    writeLine(QStringLiteral("<INVOICES_150 partner=\"") + EscapeAttribute(partnerName.toUpper()) +
-              QStringLiteral("\" transaction=\"INVOICE\" version=\"1.50\" timestamp=\"") +
-              timestamp + QStringLiteral("\" document_mode=\"") + EscapeAttribute(runMode) +
-              QStringLiteral("\">"));
+    const QString line =
+        QStringLiteral("<INVOICES_150 partner=\"") + EscapeAttribute(partnerName.toUpper()) +
+        QStringLiteral("\" transaction=\"INVOICE\" version=\"1.50\" timestamp=\"") + timestamp +
+        QStringLiteral("\" document_mode=\"") + EscapeAttribute(runMode) + QStringLiteral("\">");
+    // Every character is ASCII (escaped attributes), so the bytes are the same in the Windows
+    // code page and in UTF-8.
+    for (const QChar c : line) m_text += char(c.unicode());
+    m_text += "\r\n";
+    send();
 }
 
 void InvoiceXmlWriter::companyAddresses(const XmlCompany& company) {
-    static const std::array<QString, 3> names = {
-        QStringLiteral("ADDRESS1"), QStringLiteral("ADDRESS2"), QStringLiteral("ADDRESS3")};
-    open(4, QStringLiteral("STREET_ADDRESS"));
+    static const char* const names[] = {"ADDRESS1", "ADDRESS2", "ADDRESS3"};
+    open(4, "STREET_ADDRESS");
     for (size_t i = 0; i < 3; ++i)
         element(5, names[i], QStringView(company.StreetAddress[i]).left(35));
-    close(5, QStringLiteral("STREET_ADDRESS"));
-    open(5, QStringLiteral("POSTAL_ADDRESS"));
+    close(5, "STREET_ADDRESS");
+    open(5, "POSTAL_ADDRESS");
     for (size_t i = 0; i < 3; ++i)
         element(5, names[i], QStringView(company.PostalAddress[i]).left(35));
-    close(5, QStringLiteral("POSTAL_ADDRESS"));
-    element(5, QStringLiteral("PHONE"), {});
-    element(5, QStringLiteral("FAX"), {});
+    close(5, "POSTAL_ADDRESS");
+    plainElement(5, "PHONE", {});
+    plainElement(5, "FAX", {});
 }
 
 void InvoiceXmlWriter::company(int level, const XmlCompany& company) {
-    open(level, QStringLiteral("COMPANY"));
-    element(level + 1, QStringLiteral("NAME"), company.Name);
-    element(level + 1, QStringLiteral("ORG_ID"), company.OrgId, OrgTypeAttribute());
+    open(level, "COMPANY");
+    element(level + 1, "NAME", company.Name);
+    element(level + 1, "ORG_ID", company.OrgId, u"OrgType=\"EAN_Prefix\"");
     companyAddresses(company);
-    close(level, QStringLiteral("COMPANY"));
+    close(level, "COMPANY");
 }
 
 void InvoiceXmlWriter::writeCustomer(const XmlCompany& headOffice) {
-    open(2, QStringLiteral("CUSTOMER"));
+    open(2, "CUSTOMER");
     company(3, headOffice);
-    element(3, QStringLiteral("SUPPLIER_STORE_CODE"), {});
-    element(3, QStringLiteral("STORE_OWNER_CODE"), {});
-    close(2, QStringLiteral("CUSTOMER"));
+    plainElement(3, "SUPPLIER_STORE_CODE", {});
+    plainElement(3, "STORE_OWNER_CODE", {});
+    close(2, "CUSTOMER");
+    send();
 }
 
 void InvoiceXmlWriter::writeSupplier(const XmlCompany& merchant, const QString& supplierCode,
                                      const QString& gstNumber) {
-    open(2, QStringLiteral("SUPPLIER"));
+    open(2, "SUPPLIER");
     company(3, merchant);
-    element(3, QStringLiteral("SUPPLIER_INTERNAL_CODE"), {});
-    element(3, QStringLiteral("FOODSTUFFS_SUPPLIER_CODE"), supplierCode);
-    open(3, QStringLiteral("GST"));
-    element(4, QStringLiteral("GST_RATE"), QStringLiteral("15"));
-    element(4, QStringLiteral("GST_NUMBER"), gstNumber);
-    close(3, QStringLiteral("GST"));
-    close(2, QStringLiteral("SUPPLIER"));
-    open(2, QStringLiteral("INVOICELIST"));
+    plainElement(3, "SUPPLIER_INTERNAL_CODE", {});
+    element(3, "FOODSTUFFS_SUPPLIER_CODE", supplierCode);
+    open(3, "GST");
+    plainElement(4, "GST_RATE", "15");
+    element(4, "GST_NUMBER", gstNumber);
+    close(3, "GST");
+    close(2, "SUPPLIER");
+    open(2, "INVOICELIST");
+    send();
 }
 
 void InvoiceXmlWriter::writeInvoiceHeader(const XmlInvoiceHeader& header) {
-    open(3, QStringLiteral("INVOICE"));
-    open(4, QStringLiteral("INVOICE_HEADER"));
-    element(5, QStringLiteral("INVOICE_CREDIT"),
-            header.IsCredit ? QStringLiteral("Credit Note") : QStringLiteral("Tax Invoice"));
-    element(5, QStringLiteral("INVOICE_NUM"), header.InvoiceNumber);
+    open(3, "INVOICE");
+    open(4, "INVOICE_HEADER");
+    plainElement(5, "INVOICE_CREDIT", header.IsCredit ? "Credit Note" : "Tax Invoice");
+    element(5, "INVOICE_NUM", header.InvoiceNumber);
     if (header.IsCredit)
-        element(5, QStringLiteral("CREDIT_NOTE_NUM"), header.InvoiceNumber);
-    element(5, QStringLiteral("INVOICE_DATE"), header.InvoiceDateIso);
-    element(5, QStringLiteral("SUPPLIER_STORE_REFERENCE"), header.StoreReference);
-    element(5, QStringLiteral("FOODSTUFFS_STORE_REFERENCE"), header.StoreReference);
-    element(5, QStringLiteral("ORDER_NUM"), header.OrderNumber);
-    element(5, QStringLiteral("DISPATCH_DATE"),
-            QString(header.InvoiceDateIso + QStringLiteral("T00:00:00")));
-    element(5, QStringLiteral("PACKING_SLIP"), header.InvoiceNumber);
-    open(5, QStringLiteral("DELIVER_ADDRESS"));
-    element(6, QStringLiteral("ADDRESS1"), QStringView(header.DeliverAddress[0]).left(35));
-    element(6, QStringLiteral("ADDRESS2"), QStringView(header.DeliverAddress[1]).left(35));
-    element(6, QStringLiteral("ADDRESS3"), QStringView(header.DeliverAddress[2]).left(35));
-    close(5, QStringLiteral("DELIVER_ADDRESS"));
+        element(5, "CREDIT_NOTE_NUM", header.InvoiceNumber);
+    element(5, "INVOICE_DATE", header.InvoiceDateIso);
+    element(5, "SUPPLIER_STORE_REFERENCE", header.StoreReference);
+    element(5, "FOODSTUFFS_STORE_REFERENCE", header.StoreReference);
+    element(5, "ORDER_NUM", header.OrderNumber);
+    // The date's own characters, then the time (always accepted characters).
+    indent(5);
+    m_text += "<DISPATCH_DATE>";
+    AppendXmlSafeText(m_text, header.InvoiceDateIso, false);
+    m_text += "T00:00:00</DISPATCH_DATE>\r\n";
+    element(5, "PACKING_SLIP", header.InvoiceNumber);
+    open(5, "DELIVER_ADDRESS");
+    element(6, "ADDRESS1", QStringView(header.DeliverAddress[0]).left(35));
+    element(6, "ADDRESS2", QStringView(header.DeliverAddress[1]).left(35));
+    element(6, "ADDRESS3", QStringView(header.DeliverAddress[2]).left(35));
+    close(5, "DELIVER_ADDRESS");
+    send();
     m_linesInvoiced = 0;
     m_quantityTotal = 0;
     m_invoiceOpen = true;
 }
 
 void InvoiceXmlWriter::writeBillTo(const XmlCompany& headOffice, Money totalLines, Money totalTax) {
-    open(2, QStringLiteral("BILL_TO"));
+    const Money total = totalLines + totalTax;
+    open(2, "BILL_TO");
     company(3, headOffice);
-    close(4, QStringLiteral("BILL_TO"));
-    element(4, QStringLiteral("CURRENCY"), QStringLiteral("NZD"));
-    element(4, QStringLiteral("PRICE_BEFORE_DISCOUNT"), MoneyValue(totalLines, 2));
-    element(4, QStringLiteral("TOTAL_DISCOUNT"), QStringLiteral("0.00"));
-    element(4, QStringLiteral("PRICE_BEFORE_GST"), MoneyValue(totalLines, 2));
-    element(4, QStringLiteral("TOTAL_GST"), MoneyValue(totalTax, 2));
-    element(4, QStringLiteral("TOTAL_PRICE"), MoneyValue(totalLines + totalTax, 2));
-    close(3, QStringLiteral("INVOICE_HEADER"));
-    open(3, QStringLiteral("LINES"));
+    close(4, "BILL_TO");
+    plainElement(4, "CURRENCY", "NZD");
+    moneyElement(4, "PRICE_BEFORE_DISCOUNT", totalLines, 2);
+    plainElement(4, "TOTAL_DISCOUNT", "0.00");
+    moneyElement(4, "PRICE_BEFORE_GST", totalLines, 2);
+    moneyElement(4, "TOTAL_GST", totalTax, 2);
+    moneyElement(4, "TOTAL_PRICE", total, 2);
+    close(3, "INVOICE_HEADER");
+    open(3, "LINES");
+    send();
 }
 
 void InvoiceXmlWriter::writeInvoiceLine(const XmlInvoiceLine& line) {
-    const QString quantity = QString::number(line.WholeQuantity);
-    open(4, QStringLiteral("INVOICE_LINE"));
-    element(5, QStringLiteral("SUPPLIER_PRODUCT"), line.Barcode);
-    element(5, QStringLiteral("BARCODE_PRODUCT"), line.Barcode);
-    element(5, QStringLiteral("PRODUCT_DESC"), QStringView(line.ItemName).left(50));
-    element(5, QStringLiteral("QTY_ORDERED"), quantity);
-    element(5, QStringLiteral("UNIT_OF_MEASURE"), QStringLiteral("1"),
-            line.UomCode == QLatin1String("KG")
-                ? KgUnitAttribute()
-                : QString(u' ' + Attribute(QStringLiteral("uomcode"), line.UomCode)));
-    element(5, QStringLiteral("QTY_FOR_DELIVERY"), quantity);
-    element(5, QStringLiteral("TOTAL_WEIGHT"), line.WeightText, WeightAttribute());
-    open(5, QStringLiteral("PRICING_DETAIL"));
-    element(6, QStringLiteral("PRICE_BEFORE_DISCOUNT"), MoneyValue(line.PriceBeforeDiscount, 2));
-    element(6, QStringLiteral("PRICE"), MoneyValue(line.Price, 4));
-    element(6, QStringLiteral("PRICE_UNIT_OF_MEASURE"), QStringLiteral("1"), PriceUnitAttribute());
-    element(6, QStringLiteral("DISCOUNT"),
-            line.HasDiscount ? QStringLiteral("true") : QStringLiteral("false"));
+    open(4, "INVOICE_LINE");
+    element(5, "SUPPLIER_PRODUCT", line.Barcode);
+    element(5, "BARCODE_PRODUCT", line.Barcode);
+    element(5, "PRODUCT_DESC", QStringView(line.ItemName).left(50));
+    numberElement(5, "QTY_ORDERED", line.WholeQuantity);
+    if (line.UomCode == QLatin1String("KG"))
+        plainElement(5, "UNIT_OF_MEASURE", "1", " uomcode=\"KG\"");
+    else if (line.UomCode == QLatin1String("Retail Unit"))
+        plainElement(5, "UNIT_OF_MEASURE", "1", " uomcode=\"Retail Unit\"");
+    else
+        element(5, "UNIT_OF_MEASURE", u"1",
+                QString(u' ' + Attribute(QStringLiteral("uomcode"), line.UomCode)));
+    numberElement(5, "QTY_FOR_DELIVERY", line.WholeQuantity);
+    element(5, "TOTAL_WEIGHT", line.WeightText, u"weightcode=\"KG\"");
+    open(5, "PRICING_DETAIL");
+    moneyElement(6, "PRICE_BEFORE_DISCOUNT", line.PriceBeforeDiscount, 2);
+    moneyElement(6, "PRICE", line.Price, 4);
+    plainElement(6, "PRICE_UNIT_OF_MEASURE", "1", " priceuomcode=\"KG\"");
+    plainElement(6, "DISCOUNT", line.HasDiscount ? "true" : "false");
     if (line.HasDiscount) {
         QString rate = DecimalText(line.DiscountRate * 100.0);
         PadDecimals(rate, 2);
-        open(7, QStringLiteral("DISCOUNT_LIST"));
-        element(8, QStringLiteral("DISCOUNT_AMOUNT"), QString(rate + QStringLiteral("-%")),
+        open(7, "DISCOUNT_LIST");
+        element(8, "DISCOUNT_AMOUNT", QString(rate + QStringLiteral("-%")),
                 QString(Attribute(QStringLiteral("discounttype"), QStringLiteral("%")) + u' ' +
                         Attribute(QStringLiteral("discountvalue"), rate)),
                 true);
-        close(7, QStringLiteral("DISCOUNT_LIST"));
+        close(7, "DISCOUNT_LIST");
     }
-    element(6, QStringLiteral("BONUS_STOCK"), QStringLiteral("false"));
-    element(6, QStringLiteral("LINE_PRICE"), MoneyValue(line.LinePrice, 2));
-    close(5, QStringLiteral("PRICING_DETAIL"));
-    close(4, QStringLiteral("INVOICE_LINE"));
+    plainElement(6, "BONUS_STOCK", "false");
+    moneyElement(6, "LINE_PRICE", line.LinePrice, 2);
+    close(5, "PRICING_DETAIL");
+    close(4, "INVOICE_LINE");
+    send();
     ++m_linesInvoiced;
     m_quantityTotal += line.WholeQuantity;
 }
 
 void InvoiceXmlWriter::writeInvoiceEnd() {
-    const QString quantity = QString::number(m_quantityTotal);
-    close(4, QStringLiteral("LINES"));
-    open(4, QStringLiteral("CONTROL"));
-    element(5, QStringLiteral("SEQUENCE_NUMBER"), m_sequenceStamp);
-    element(5, QStringLiteral("LINES_INVOICED"), QString::number(m_linesInvoiced));
-    element(5, QStringLiteral("TOTAL_QTY_ORDERED"), quantity);
-    element(5, QStringLiteral("TOTAL_QTY_FOR_DELIVERY"), quantity);
-    close(4, QStringLiteral("CONTROL"));
-    close(3, QStringLiteral("INVOICE"));
+    close(4, "LINES");
+    open(4, "CONTROL");
+    element(5, "SEQUENCE_NUMBER", m_sequenceStamp);
+    numberElement(5, "LINES_INVOICED", m_linesInvoiced);
+    numberElement(5, "TOTAL_QTY_ORDERED", m_quantityTotal);
+    numberElement(5, "TOTAL_QTY_FOR_DELIVERY", m_quantityTotal);
+    close(4, "CONTROL");
+    close(3, "INVOICE");
+    send();
     m_invoiceOpen = false;
 }
 
 void InvoiceXmlWriter::writeDocumentEnd() {
-    close(2, QStringLiteral("INVOICELIST"));
-    close(1, QStringLiteral("INVOICES_150"));
+    close(2, "INVOICELIST");
+    close(1, "INVOICES_150");
+    send();
 }
 
 QString XmlDocumentFileName(const Settings& settings, const QDateTime& now) {

@@ -3,6 +3,7 @@
 #include "loaders/tables.h"
 #include "shell/money.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <array>
@@ -104,21 +105,28 @@ public:
     static QString EscapeAttribute(const QString& text);
 
 private:
-    void element(int level, const QString& name, QStringView value, QStringView attributes = {},
+    // The lines of one public call are put together in m_text and go to the device in one
+    // write at its end (send).
+    void indent(int level);
+    // An element with content and attributes kept to the characters the partner accepts.
+    void element(int level, QByteArrayView name, QStringView value, QStringView attributes = {},
                  bool allowPercent = false);
-    void open(int level, const QString& name);
-    void close(int level, const QString& name);
-    // A line of only a start tag ("<") or an end tag ("</").
-    void writeTag(int level, const char* opening, const QString& name);
+    // An element whose content and attributes are plain ASCII the partner accepts as they are
+    // (numbers, amounts, fixed words).
+    void plainElement(int level, QByteArrayView name, QByteArrayView value,
+                      QByteArrayView attributes = {});
+    // An amount as the document writes it (CurrencyText padded to `places`).
+    void moneyElement(int level, QByteArrayView name, Money value, int places);
+    void numberElement(int level, QByteArrayView name, qint64 number);
+    void open(int level, QByteArrayView name);
+    void close(int level, QByteArrayView name);
     void companyAddresses(const XmlCompany& company);
     void company(int level, const XmlCompany& company);
-    void writeLine(const QString& line);
-    void appendAscii(QStringView text);
-    // Ends the line in m_line with CR LF and writes it.
-    void sendLine();
+    // Writes m_text to the device and empties it.
+    void send();
 
     QIODevice& m_device;
-    QByteArray m_line;  // the line being put together
+    QByteArray m_text;  // the lines not yet written
     QString m_sequenceStamp;
     bool m_invoiceOpen = false;
     int m_linesInvoiced = 0;

@@ -1,6 +1,5 @@
 #include "shell/money.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -33,15 +32,27 @@ Money Money::fromDouble(double value) {
 std::optional<Money> Money::tryFromDouble(double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 9.0e14)
         return std::nullopt;
-    // The exact binary value's decimal digits, so rounding happens once, on those digits.
-    // std::to_chars always writes "." (snprintf would follow the user's locale, and Qt sets
-    // the locale from the environment, so "0,1" would come back and not parse).
-    char buffer[128];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 40);
-    if (written.ec != std::errc())
-        return std::nullopt;
-    return parse(QString::fromLatin1(buffer, written.ptr - buffer));
+    if (value == 0.0)
+        return Money();
+    // The double is exactly mantissa * 2^-shift (below 9e14 < 2^50 the shift is always
+    // positive), so the scaled value mantissa * 10^4 / 2^shift is rounded once, half to even,
+    // in integers: the same as rounding the exact decimal expansion of the double.
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1)
+    const auto mantissa = quint64(std::ldexp(fraction, 53));          // exact, below 2^53
+    const int shift = 53 - exponent;
+    const unsigned __int128 scaled = (unsigned __int128)mantissa * quint64(Scale);  // < 2^67
+    // Beyond 120 places the scaled value is below 2^-53: far under a half.
+    if (shift > 120)
+        return Money();
+    const unsigned __int128 one = 1;
+    quint64 rounded = quint64(scaled >> shift);
+    const unsigned __int128 rest = scaled & ((one << shift) - 1);
+    const unsigned __int128 half = one << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1) != 0))
+        ++rounded;
+    // Below 9e14 the scaled value is below 9e18, inside qint64.
+    return Money(value < 0 ? -qint64(rounded) : qint64(rounded));
 }
 
 std::optional<Money> Money::parse(QStringView text) {
@@ -138,18 +149,31 @@ Money Money::roundedToPlaces(int places) const {
     return Money(qint64(value));
 }
 
-QString Money::toString(int places) const {
+int Money::toChars(char* out, int places) const {
     places = qBound(0, places, 4);
     const Money r = roundedToPlaces(places);
-    const quint64 magnitude = r.m_raw < 0 ? 0 - quint64(r.m_raw) : quint64(r.m_raw);
-    QString text = QString::number(magnitude / Scale);
-    if (places > 0) {
-        QString fraction = QStringLiteral("%1").arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
-        text += u'.' + fraction.left(places);
+    quint64 magnitude = r.m_raw < 0 ? 0 - quint64(r.m_raw) : quint64(r.m_raw);
+    // Digits from the last place backwards: the four places of the scale, then the units.
+    char digits[24];
+    int count = 0;
+    for (int place = 0; place < 4 || magnitude > 0 || count < 5; ++place) {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
     }
+    int length = 0;
     if (r.m_raw < 0)
-        text.prepend(u'-');
-    return text;
+        out[length++] = '-';
+    for (int k = count - 1; k >= 4; --k) out[length++] = digits[k];
+    if (places > 0) {
+        out[length++] = '.';
+        for (int k = 3; k > 3 - places; --k) out[length++] = digits[k];
+    }
+    return length;
+}
+
+QString Money::toString(int places) const {
+    char text[MaxChars];
+    return QString::fromLatin1(text, toChars(text, places));
 }
 
 }  // namespace qm

@@ -50,6 +50,9 @@ public:
     // Plain decimal text with exactly `places` decimals (0..4), "-" for negatives,
     // rounding half away from zero when places < 4.
     QString toString(int places = 2) const;
+    // The same text written into `out` (room for MaxChars characters); returns its length.
+    static constexpr int MaxChars = 24;
+    int toChars(char* out, int places = 2) const;
 
     // Rounded to 0..4 places, halves away from zero (exact on the scaled integer).
     Money roundedToPlaces(int places) const;

@@ -2,9 +2,11 @@
 
 #include "shell/leadingnumber.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -60,7 +62,11 @@ QString FormatMoneyText(Money value, int& decimals, int& width, int defaultWidth
 }
 
 double RoundToPlaces(double number, int places) {
-    const double scale = std::pow(10.0, places);
+    // Powers of ten up to 10^22 are exact doubles (and what pow gives for them).
+    static constexpr double Exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double scale = places >= 0 && places <= 22 ? Exact[places] : std::pow(10.0, places);
     if (scale == 0.0)
         return 0.0;  // rounding to a unit beyond any double
     // The product is rounded to double before the half is added (no fused multiply-add), so
@@ -174,9 +180,19 @@ int CountChar(QStringView text, QChar c) {
 
 namespace {
 
+// The ASCII characters kept in the XML ("%" only where allowed).
+constexpr std::array<bool, 128> XmlSafeTable() {
+    std::array<bool, 128> table{};
+    for (char16_t u = u'0'; u <= u'9'; ++u) table[u] = true;
+    for (char16_t u = u'A'; u <= u'Z'; ++u) table[u] = true;
+    for (char16_t u = u'a'; u <= u'z'; ++u) table[u] = true;
+    for (const char c : std::string_view(".$:-_= \"")) table[size_t(c)] = true;
+    return table;
+}
+
 bool IsXmlSafe(char16_t u, bool percentAllowed) {
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
-           QStringView(u".$:-_= \"").contains(QChar(u)) || (percentAllowed && u == u'%');
+    static constexpr std::array<bool, 128> Safe = XmlSafeTable();
+    return (u < 128 && Safe[u]) || (percentAllowed && u == u'%');
 }
 
 }  // namespace
@@ -191,9 +207,13 @@ void XmlSafeText(QString& text, bool percentAllowed) {
 }
 
 void AppendXmlSafeText(QByteArray& out, QStringView text, bool percentAllowed) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* kept = out.data() + start;
     for (const QChar c : text)
         if (IsXmlSafe(c.unicode(), percentAllowed))
-            out += char(c.unicode());
+            *kept++ = char(c.unicode());
+    out.resize(kept - out.constData());
 }
 
 }  // namespace qm

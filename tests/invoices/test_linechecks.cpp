@@ -1,5 +1,7 @@
 #include "invoices/linechecks.h"
 
+#include "shell/textutil.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -286,6 +288,55 @@ TEST_F(LineChecks, DatesAreReadInTheCompanyFilesOrder) {
               QStringLiteral("2026-03-05"));
     EXPECT_EQ(BuildLineValues(settings, QStringLiteral("MDY"), lines, 1, items).InvoiceDateIso,
               QStringLiteral("2026-05-03"));
+}
+
+// Weights are the quantity rounded to hundredths, written as plain decimal text; only a unit
+// that upper-cases to exactly "KG" counts as the run's unit.
+TEST_F(LineChecks, WeightTextsAndUnitsOverManyQuantities) {
+    std::vector<double> quantities = {123456789.125, -123456789.125, 999999999.99, 1e9,
+                                      -1e9,          0.005,          -0.005,       1.005,
+                                      2.675,         1e-9,           0.015,        1234.565};
+    for (int k = -3000; k <= 3000; k += 7) quantities.push_back(k / 1000.0);
+    for (const double quantity : quantities) {
+        lines.clear();
+        addLine(1, 1, QStringLiteral("1301"), quantity);
+        const LineValues v = BuildLineValues(settings, QStringLiteral("DMY"), lines, 1, items);
+        EXPECT_EQ(v.WeightText, DecimalText(RoundToPlaces(quantity, 2))) << quantity;
+    }
+    const struct {
+        const char16_t* unit;
+        const char* code;
+    } units[] = {{u"kg", "KG"},
+                 {u"Kg", "KG"},
+                 {u"kG", "KG"},
+                 {u"KG ", "Retail Unit"},
+                 {u"KGS", "Retail Unit"},
+                 {u"K", "Retail Unit"},
+                 {u"\u212Ag", "Retail Unit"}};  // the Kelvin sign stays itself upper-cased
+    for (const auto& u : units) {
+        items[1].SellUnitMeasure = QString::fromUtf16(u.unit);
+        lines.clear();
+        addLine(1, 1, QStringLiteral("1302"), 1.0);
+        EXPECT_EQ(BuildLineValues(settings, QStringLiteral("DMY"), lines, 1, items).UomCode,
+                  QString::fromLatin1(u.code))
+            << u.code;
+    }
+}
+
+// The document's amounts: CurrencyText padded by the rule of PadDecimals.
+TEST(InvoiceNumbers, DocumentAmountsArePaddedCurrencyTexts) {
+    const qint64 raws[] = {0,      1,      -1,      10,        -10,       100,
+                           1000,   -1000,  5000,    12345,     -12345,    10000,
+                           -10000, 123400, 1234567, -99990000, INT64_MAX, INT64_MIN};
+    for (const qint64 raw : raws) {
+        for (int places = 0; places <= 4; ++places) {
+            QString expected = CurrencyText(Money::fromRaw(raw));
+            PadDecimals(expected, places);
+            QByteArray actual("<");
+            AppendCurrencyText(actual, Money::fromRaw(raw), places);
+            EXPECT_EQ(actual, "<" + expected.toLatin1()) << raw << " " << places;
+        }
+    }
 }
 
 TEST(InvoiceNumbers, CurrencyAndDecimalTexts) {

@@ -3,7 +3,9 @@
 #include "shell/commalocale.h"
 
 #include <gtest/gtest.h>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 using qm::Money;
@@ -48,6 +50,83 @@ TEST(Money, FromDoubleRoundsOnTheExactBinaryValue) {
     EXPECT_EQ(Money::fromDouble(1.00005).raw(), 10001);
     EXPECT_EQ(Money::fromDouble(1.00015).raw(), 10002);
     EXPECT_EQ(Money::fromDouble(123456789.12345678).raw(), 1234567891235);
+}
+
+// The amount of a double is its exact binary value rounded once to four places, half to
+// even: the same as reading the double's full decimal expansion as text.
+TEST(Money, FromDoubleAgreesWithReadingTheExactDecimalExpansion) {
+    auto byText = [](double value) {
+        char buffer[128];
+        const auto written =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 60);
+        return Money::parse(QString::fromLatin1(buffer, written.ptr - buffer));
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  0.00005,
+                                  0.00015,
+                                  0.00025,
+                                  -0.00005,
+                                  -0.00015,
+                                  1.00005,
+                                  2.675,
+                                  -2.675,
+                                  1e-300,
+                                  5e-324,
+                                  -5e-324,
+                                  0.1,
+                                  0.3,
+                                  1e14,
+                                  8.999999999e14,
+                                  -8.999999999e14,
+                                  std::nextafter(9.0e14, 0.0),
+                                  -std::nextafter(9.0e14, 0.0)};
+    // Halves of the last place and their neighbours, at several magnitudes.
+    for (const double base : {0.0, 1.0, 1234.0, 98765432.0, 123456789012.0}) {
+        for (int k = 0; k < 200; ++k) {
+            const double half = base + (2 * k + 1) / 20000.0;
+            values.insert(values.end(),
+                          {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300), -half});
+        }
+    }
+    // Spread values from a fixed sequence, from tiny to near the end of the range.
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int k = 0; k < 3000; ++k) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const double unit = double(state >> 11) / double(std::uint64_t(1) << 53);
+        values.push_back((k % 2 ? -1 : 1) * unit * std::pow(10.0, (k % 20) - 6));
+    }
+    for (const double value : values) {
+        const auto expected = byText(value);
+        const auto actual = Money::tryFromDouble(value);
+        ASSERT_TRUE(expected && actual) << value;
+        EXPECT_EQ(actual->raw(), expected->raw()) << QString::number(value, 'g', 17).toStdString();
+    }
+}
+
+TEST(Money, TextAtTheEndsOfTheRange) {
+    const struct {
+        qint64 raw;
+        int places;
+        const char* text;
+    } cases[] = {
+        {0, 4, "0.0000"},
+        {0, 0, "0"},
+        {-1, 4, "-0.0001"},
+        {-1, 3, "0.000"},
+        {-5, 3, "-0.001"},
+        {99995, 4, "9.9995"},
+        {99995, 3, "10.000"},
+        {-99995, 0, "-10"},
+        {INT64_MAX, 4, "922337203685477.5807"},
+        {INT64_MIN, 4, "-922337203685477.5808"},
+        {INT64_MIN + 1000, 1, "-922337203685477.5"},
+        {INT64_MAX - 5000, 0, "922337203685477"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::fromRaw(c.raw).toString(c.places), QString::fromLatin1(c.text))
+            << c.raw << " " << c.places;
 }
 
 TEST(Money, RoundsToPlacesHalfAwayFromZeroAndFormats) {
