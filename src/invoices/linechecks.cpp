@@ -280,20 +280,25 @@ QString CurrencyText(Money value) {
 }
 
 void AppendCurrencyText(QByteArray& out, Money value, int places) {
-    char text[Money::MaxChars + 4];
-    int length = CurrencyChars(value, text);
+    char text[CurrencyTextRoom];
+    out.append(text, WriteCurrencyText(text, value, places) - text);
+}
+
+char* WriteCurrencyText(char* out, Money value, int places) {
+    const int length = CurrencyChars(value, out);
+    char* end = out + length;
     int point = length - 1;
-    while (point >= 0 && text[point] != '.') --point;
+    while (point >= 0 && out[point] != '.') --point;
     // The padding of PadDecimals.
     if (point < 0) {
         if (places == 1 || places == 2) {
-            text[length++] = '.';
-            for (int k = 0; k < places; ++k) text[length++] = '0';
+            *end++ = '.';
+            for (int k = 0; k < places; ++k) *end++ = '0';
         }
     } else if (length - point - 1 == 1) {
-        for (int k = 1; k < places; ++k) text[length++] = '0';
+        for (int k = 1; k < places; ++k) *end++ = '0';
     }
-    out.append(text, length);
+    return end;
 }
 
 }  // namespace qm

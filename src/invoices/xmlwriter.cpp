@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace qm {
 
@@ -139,59 +141,87 @@ QString InvoiceXmlWriter::EscapeAttribute(const QString& text) {
     return escaped;
 }
 
-void InvoiceXmlWriter::send() {
-    if (m_device.write(m_text) != m_text.size())
-        throw RunError(QStringLiteral("The XML file could not be written: ") +
-                       m_device.errorString());
-    m_text.resize(0);
+namespace {
+
+char* Put(char* out, QByteArrayView text) {
+    std::memcpy(out, text.data(), size_t(text.size()));
+    return out + text.size();
 }
 
-void InvoiceXmlWriter::indent(int level) {
-    m_text.append(2 * (level - 1), ' ');
+// The indentation of a line at `level` (1 the root).
+char* Indent(char* out, int level) {
+    const int blanks = 2 * (level - 1);
+    std::memset(out, ' ', size_t(blanks));
+    return out + blanks;
+}
+
+// The end tag and the line end.
+char* EndTag(char* out, QByteArrayView name) {
+    *out++ = '<';
+    *out++ = '/';
+    out = Put(out, name);
+    return Put(out, ">\r\n");
+}
+
+// Room for the indentation and both tags of an element.
+qsizetype TagRoom(int level, QByteArrayView name) {
+    return 2 * qsizetype(level) + 2 * name.size() + 8;
+}
+
+}  // namespace
+
+void InvoiceXmlWriter::send() {
+    if (m_device.write(m_text.constData(), m_used) != m_used)
+        throw RunError(QStringLiteral("The XML file could not be written: ") +
+                       m_device.errorString());
+    m_used = 0;
+}
+
+char* InvoiceXmlWriter::room(qsizetype count) {
+    if (m_text.size() - m_used < count)
+        m_text.resize(std::max(2 * m_text.size(), m_used + count + 1024));
+    return m_text.data() + m_used;
 }
 
 void InvoiceXmlWriter::element(int level, QByteArrayView name, QStringView value,
                                QStringView attributes, bool allowPercent) {
-    indent(level);
-    m_text += '<';
-    m_text.append(name);
-    const qsizetype beforeAttributes = m_text.size();
-    m_text += ' ';
-    AppendXmlSafeText(m_text, attributes, allowPercent);
-    if (m_text.size() == beforeAttributes + 1)
-        m_text.resize(beforeAttributes);  // no attributes left
-    m_text += '>';
-    AppendXmlSafeText(m_text, value, allowPercent);
-    m_text += "</";
-    m_text.append(name);
-    m_text += ">\r\n";
+    char* out = room(TagRoom(level, name) + attributes.size() + value.size());
+    out = Indent(out, level);
+    *out++ = '<';
+    out = Put(out, name);
+    char* const blank = out;
+    *out++ = ' ';
+    out = WriteXmlSafeText(out, attributes, allowPercent);
+    if (out == blank + 1)
+        out = blank;  // no attributes left
+    *out++ = '>';
+    out = WriteXmlSafeText(out, value, allowPercent);
+    done(EndTag(out, name));
 }
 
 void InvoiceXmlWriter::plainElement(int level, QByteArrayView name, QByteArrayView value,
                                     QByteArrayView attributes) {
-    indent(level);
-    m_text += '<';
-    m_text.append(name);
+    char* out = room(TagRoom(level, name) + attributes.size() + value.size());
+    out = Indent(out, level);
+    *out++ = '<';
+    out = Put(out, name);
     if (!attributes.isEmpty()) {
-        m_text += ' ';
-        m_text.append(attributes);
+        *out++ = ' ';
+        out = Put(out, attributes);
     }
-    m_text += '>';
-    m_text.append(value);
-    m_text += "</";
-    m_text.append(name);
-    m_text += ">\r\n";
+    *out++ = '>';
+    out = Put(out, value);
+    done(EndTag(out, name));
 }
 
 void InvoiceXmlWriter::moneyElement(int level, QByteArrayView name, Money value, int places) {
-    indent(level);
-    m_text += '<';
-    m_text.append(name);
-    m_text += '>';
-    AppendCurrencyText(m_text, value, places);
-    m_text += "</";
-    m_text.append(name);
-    m_text += ">\r\n";
+    char* out = room(TagRoom(level, name) + CurrencyTextRoom);
+    out = Indent(out, level);
+    *out++ = '<';
+    out = Put(out, name);
+    *out++ = '>';
+    out = WriteCurrencyText(out, value, places);
+    done(EndTag(out, name));
 }
 
 void InvoiceXmlWriter::numberElement(int level, QByteArrayView name, qint64 number) {
@@ -201,17 +231,14 @@ void InvoiceXmlWriter::numberElement(int level, QByteArrayView name, qint64 numb
 }
 
 void InvoiceXmlWriter::open(int level, QByteArrayView name) {
-    indent(level);
-    m_text += '<';
-    m_text.append(name);
-    m_text += ">\r\n";
+    char* out = Indent(room(TagRoom(level, name)), level);
+    *out++ = '<';
+    out = Put(out, name);
+    done(Put(out, ">\r\n"));
 }
 
 void InvoiceXmlWriter::close(int level, QByteArrayView name) {
-    indent(level);
-    m_text += "</";
-    m_text.append(name);
-    m_text += ">\r\n";
+    done(EndTag(Indent(room(TagRoom(level, name)), level), name));
 }
 
 void InvoiceXmlWriter::writeDocumentStart(const QString& partnerName, const QString& runMode,
@@ -224,8 +251,9 @@ void InvoiceXmlWriter::writeDocumentStart(const QString& partnerName, const QStr
         QStringLiteral("\" document_mode=\"") + EscapeAttribute(runMode) + QStringLiteral("\">");
     // Every character is ASCII (escaped attributes), so the bytes are the same in the Windows
     // code page and in UTF-8.
-    for (const QChar c : line) m_text += char(c.unicode());
-    m_text += "\r\n";
+    char* out = room(line.size() + 2);
+    for (const QChar c : line) *out++ = char(c.unicode());
+    done(Put(out, "\r\n"));
     send();
 }
 
@@ -287,10 +315,14 @@ void InvoiceXmlWriter::writeInvoiceHeader(const XmlInvoiceHeader& header) {
     element(5, "FOODSTUFFS_STORE_REFERENCE", header.StoreReference);
     element(5, "ORDER_NUM", header.OrderNumber);
     // The date's own characters, then the time (always accepted characters).
-    indent(5);
-    m_text += "<DISPATCH_DATE>";
-    AppendXmlSafeText(m_text, header.InvoiceDateIso, false);
-    m_text += "T00:00:00</DISPATCH_DATE>\r\n";
+    const QByteArrayView dispatch = "DISPATCH_DATE";
+    char* out = Indent(room(TagRoom(5, dispatch) + header.InvoiceDateIso.size() + 9), 5);
+    *out++ = '<';
+    out = Put(out, dispatch);
+    *out++ = '>';
+    out = WriteXmlSafeText(out, header.InvoiceDateIso, false);
+    out = Put(out, "T00:00:00");
+    done(EndTag(out, dispatch));
     element(5, "PACKING_SLIP", header.InvoiceNumber);
     open(5, "DELIVER_ADDRESS");
     element(6, "ADDRESS1", QStringView(header.DeliverAddress[0]).left(35));

@@ -105,9 +105,13 @@ public:
     static QString EscapeAttribute(const QString& text);
 
 private:
-    // The lines of one public call are put together in m_text and go to the device in one
-    // write at its end (send).
-    void indent(int level);
+    // The lines of one public call are put together at the end of m_text and go to the
+    // device in one write at its end (send).
+    //
+    // Room for `count` more characters after the text so far; returns where they go, and
+    // done() takes the new end.
+    char* room(qsizetype count);
+    void done(const char* end) { m_used = end - m_text.constData(); }
     // An element with content and attributes kept to the characters the partner accepts.
     void element(int level, QByteArrayView name, QStringView value, QStringView attributes = {},
                  bool allowPercent = false);
@@ -122,11 +126,12 @@ private:
     void close(int level, QByteArrayView name);
     void companyAddresses(const XmlCompany& company);
     void company(int level, const XmlCompany& company);
-    // Writes m_text to the device and empties it.
+    // Writes the text so far to the device and starts again.
     void send();
 
     QIODevice& m_device;
-    QByteArray m_text;  // the lines not yet written
+    QByteArray m_text;  // its first m_used characters are the lines not yet written
+    qsizetype m_used = 0;
     QString m_sequenceStamp;
     bool m_invoiceOpen = false;
     int m_linesInvoiced = 0;

@@ -209,11 +209,15 @@ void XmlSafeText(QString& text, bool percentAllowed) {
 void AppendXmlSafeText(QByteArray& out, QStringView text, bool percentAllowed) {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char* kept = out.data() + start;
+    char* const end = WriteXmlSafeText(out.data() + start, text, percentAllowed);
+    out.resize(end - out.constData());
+}
+
+char* WriteXmlSafeText(char* out, QStringView text, bool percentAllowed) {
     for (const QChar c : text)
         if (IsXmlSafe(c.unicode(), percentAllowed))
-            *kept++ = char(c.unicode());
-    out.resize(kept - out.constData());
+            *out++ = char(c.unicode());
+    return out;
 }
 
 }  // namespace qm

@@ -75,5 +75,7 @@ int CountChar(QStringView text, QChar c);
 void XmlSafeText(QString& text, bool percentAllowed);
 // The same characters of `text` appended to `out` (each one byte, they are all ASCII).
 void AppendXmlSafeText(QByteArray& out, QStringView text, bool percentAllowed);
+// The same characters written at `out` (room for text.size() characters); returns the end.
+char* WriteXmlSafeText(char* out, QStringView text, bool percentAllowed);
 
 }  // namespace qm
