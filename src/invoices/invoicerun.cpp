@@ -34,6 +34,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <exception>
 
 namespace qm {
@@ -45,9 +46,20 @@ const QString SetUpGroups =
     QStringLiteral("Please set up the Group details in Setup / Preferences/ Groups");
 
 // Puts `text`, cut to `width`, into `key` at `position` (0-based), as a fixed-width field.
-void PutField(QString& key, int position, int width, const QString& text) {
-    const QString part = text.left(width);
-    key.replace(position, part.size(), part);
+void PutField(QString& key, int position, int width, QStringView text) {
+    const QStringView part = text.left(width);
+    std::copy(part.begin(), part.end(), key.begin() + position);
+}
+
+// The same for `text` right-justified with zeros to `width` first.
+void PutZeroFilled(QString& key, int position, int width, QStringView text) {
+    if (text.size() >= width) {
+        PutField(key, position, width, text);
+        return;
+    }
+    const qsizetype zeros = width - text.size();
+    std::fill(key.begin() + position, key.begin() + position + zeros, u'0');
+    std::copy(text.begin(), text.end(), key.begin() + position + zeros);
 }
 
 // Restores XMPrintToXML after the end-of-run step, which must not announce a document that
@@ -91,12 +103,16 @@ QString InvoiceRun::SortKey(const QString& group, const QString& customerName,
     QString key(67, u' ');
     PutField(key, 0, 20, group);
     PutField(key, 20, 30, customerName);
-    QString date = dateKey;
-    if (newestFirst && !date.trimmed().isEmpty())
-        date = QString::number(1000000 - date.toInt());
-    PutField(key, 50, 6, date.rightJustified(6, u'0'));
-    PutField(key, 56, 6, invoiceNumber.rightJustified(6, u'0'));
-    PutField(key, 62, 5, QString::number(row).rightJustified(5, u'0'));
+    if (newestFirst && !dateKey.trimmed().isEmpty())
+        PutZeroFilled(key, 50, 6, QString::number(1000000 - dateKey.toInt()));
+    else
+        PutZeroFilled(key, 50, 6, dateKey);
+    PutZeroFilled(key, 56, 6, invoiceNumber);
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, row);
+    QChar rowText[16];
+    std::copy(digits, written.ptr, rowText);
+    PutZeroFilled(key, 62, 5, QStringView(rowText, written.ptr - digits));
     return key;
 }
 
@@ -598,7 +614,7 @@ InvoiceRun::Step InvoiceRun::MainLoop() {
     const XmlCompany headOffice = XmlCompanyOf(cards[m_headOfficeCard], m_headOfficeEan);
     bool invoiceOpen = false;
     for (int index = 0; index < m_sortKeys.size(); ++index) {
-        const qint32 row = m_sortKeys[index].right(5).toInt();
+        const qint32 row = QStringView(m_sortKeys[index]).right(5).toInt();
         const SaleLineRow& line = m_lines[row];
         const CardRow& customer = cards[line.CustomerPosition];
         const LineValues values = ForSale(

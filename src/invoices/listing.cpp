@@ -21,8 +21,13 @@ constexpr int ColumnD = 4;
 constexpr int ColumnE = 5;
 constexpr int ColumnH = 8;
 
-// The plain text of an amount, which the spreadsheet stores as a number.
+// The plain text of an amount, which the spreadsheet stores as a number. Below 2^53
+// ten-thousandths the scaled integer and the scale are exact doubles, so their quotient is
+// the double nearest the decimal text, which is what reading the text gives.
 double SheetNumber(Money value) {
+    constexpr qint64 Exact = qint64(1) << 53;
+    if (value.raw() > -Exact && value.raw() < Exact)
+        return double(value.raw()) / double(Money::Scale);
     return CurrencyText(value).toDouble();
 }
 

@@ -267,10 +267,33 @@ public:
     }
 
 protected:
-    Cell& cell(int row, int column) { return m_cells[{row, column}]; }
+    // A cell is usually given several properties one after the other: the last one found is
+    // kept at hand.
+    Cell& cell(int row, int column) {
+        const std::pair<int, int> position{row, column};
+        if (!m_last.cell || m_last.position != position) {
+            m_last.cell = &m_cells[position];
+            m_last.position = position;
+        }
+        return *m_last.cell;
+    }
 
 private:
+    // The cell found last (cells are never removed, so it stays valid); a copied workbook
+    // starts without one.
+    struct LastCell {
+        std::pair<int, int> position;
+        Cell* cell = nullptr;
+        LastCell() = default;
+        LastCell(const LastCell&) {}
+        LastCell& operator=(const LastCell&) {
+            cell = nullptr;
+            return *this;
+        }
+    };
+
     std::map<std::pair<int, int>, Cell> m_cells;
+    LastCell m_last;
     std::vector<Merge> m_merges;
     std::map<int, double> m_columnWidths;
     bool m_landscape = false;
