@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 namespace qm::platform {
 
@@ -141,8 +142,20 @@ void QtPrinterCanvas::setBold(bool bold) {
 }
 
 int QtPrinterCanvas::textWidth(const QString& text) const {
+    // Enough for any report's distinct texts; beyond it texts are measured each time.
+    constexpr qsizetype MostKept = 100000;
+    const int dpi = device()->logicalDpiX();
+    auto known = std::find_if(m_measured.begin(), m_measured.end(),
+                              [&](const auto& m) { return m.dpi == dpi && m.font == m_font; });
+    if (known == m_measured.end())
+        known = m_measured.insert(m_measured.end(), MeasuredWidths{m_font, dpi, {}});
+    if (const auto it = known->widths.constFind(text); it != known->widths.cend())
+        return *it;
     const QFontMetricsF metrics(m_font, device());
-    return qRound(toTwips(metrics.horizontalAdvance(text)));
+    const int width = qRound(toTwips(metrics.horizontalAdvance(text)));
+    if (known->widths.size() < MostKept)
+        known->widths.insert(text, width);
+    return width;
 }
 
 int QtPrinterCanvas::textHeight() const {

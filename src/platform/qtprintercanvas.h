@@ -4,9 +4,11 @@
 #include "platform/safefile.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPageSize>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QBuffer;
 class QPagedPaintDevice;
@@ -86,6 +88,14 @@ private:
     std::unique_ptr<QPainter> m_painter;
     QString m_deviceName;
     QFont m_font;
+    // Widths already measured, per font and resolution: a report measures the same texts
+    // again and again (columns are fitted, then printed), and measuring shapes the text.
+    struct MeasuredWidths {
+        QFont font;
+        int dpi = 0;
+        QHash<QString, int> widths;
+    };
+    mutable std::vector<MeasuredWidths> m_measured;
     int m_colour = ColourBlack;
     int m_orientation = 1;
     int m_printCount = 1;
