@@ -90,6 +90,33 @@ TEST(QtPrinterCanvas, ArialStandInKeepsArialsGlyphWidths) {
     EXPECT_DOUBLE_EQ(canvas->fontSize(), 9.0);
 }
 
+// Widths are kept once measured: a text measured again in another size, weight or font gets
+// that font's width, and the first font's width again when it comes back.
+TEST(QtPrinterCanvas, TextMeasuredAgainInAnotherFontTakesThatFontsWidth) {
+    QTemporaryDir dir;
+    auto canvas = OpenPdf(dir.filePath(QStringLiteral("t.pdf")));
+    ASSERT_TRUE(canvas);
+    const QString text = QStringLiteral("Invoice Totals 1,234.56");
+    canvas->setFontName(QStringLiteral("Arial"));
+    canvas->setFontSize(9);
+    const int plain = canvas->textWidth(text);
+    canvas->setBold(true);
+    const int bold = canvas->textWidth(text);
+    canvas->setBold(false);
+    canvas->setFontSize(18);
+    const int large = canvas->textWidth(text);
+    canvas->setFontSize(9);
+    canvas->setFontName(QStringLiteral("Courier New"));
+    const int fixed = canvas->textWidth(text);
+    EXPECT_GT(bold, plain);
+    EXPECT_NEAR(large, 2 * plain, 2);
+    EXPECT_NE(fixed, plain);
+    canvas->setFontName(QStringLiteral("Arial"));
+    EXPECT_EQ(canvas->textWidth(text), plain);
+    canvas->setBold(true);
+    EXPECT_EQ(canvas->textWidth(text), bold);
+}
+
 TEST(QtPrinterCanvas, PdfHasThePaperSizeAndTextAtItsColumns) {
     struct Case {
         QPageSize::PageSizeId paper;
