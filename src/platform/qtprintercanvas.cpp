@@ -141,26 +141,33 @@ void QtPrinterCanvas::setBold(bool bold) {
     m_font.setBold(bold);
 }
 
+QtPrinterCanvas::Measured& QtPrinterCanvas::measured() const {
+    const int dpi = device()->logicalDpiX();
+    const auto known = std::find_if(m_measured.begin(), m_measured.end(), [&](const auto& m) {
+        return m.dpi == dpi && m.font == m_font;
+    });
+    if (known != m_measured.end())
+        return *known;
+    const QFontMetricsF metrics(m_font, device());
+    return m_measured.emplace_back(
+        Measured{m_font, dpi, qRound(toTwips(metrics.height())), metrics.ascent(), {}});
+}
+
 int QtPrinterCanvas::textWidth(const QString& text) const {
     // Enough for any report's distinct texts; beyond it texts are measured each time.
     constexpr qsizetype MostKept = 100000;
-    const int dpi = device()->logicalDpiX();
-    auto known = std::find_if(m_measured.begin(), m_measured.end(),
-                              [&](const auto& m) { return m.dpi == dpi && m.font == m_font; });
-    if (known == m_measured.end())
-        known = m_measured.insert(m_measured.end(), MeasuredWidths{m_font, dpi, {}});
-    if (const auto it = known->widths.constFind(text); it != known->widths.cend())
+    Measured& known = measured();
+    if (const auto it = known.widths.constFind(text); it != known.widths.cend())
         return *it;
     const QFontMetricsF metrics(m_font, device());
     const int width = qRound(toTwips(metrics.horizontalAdvance(text)));
-    if (known->widths.size() < MostKept)
-        known->widths.insert(text, width);
+    if (known.widths.size() < MostKept)
+        known.widths.insert(text, width);
     return width;
 }
 
 int QtPrinterCanvas::textHeight() const {
-    const QFontMetricsF metrics(m_font, device());
-    return qRound(toTwips(metrics.height()));
+    return measured().height;
 }
 
 double QtPrinterCanvas::tabColumnWidth() const {
@@ -192,9 +199,8 @@ void QtPrinterCanvas::print(const QString& text) {
     if (begin() && !text.isEmpty()) {
         m_painter->setFont(m_font);
         m_painter->setPen(QColor::fromRgb(QRgb(m_colour)));
-        const QFontMetricsF metrics(m_font, device());
         // The position is the top of the text, as on a line printer.
-        m_painter->drawText(QPointF(toDevice(m_x), toDevice(m_y) + metrics.ascent()), text);
+        m_painter->drawText(QPointF(toDevice(m_x), toDevice(m_y) + measured().ascent), text);
     }
     m_x += textWidth(text);
 }

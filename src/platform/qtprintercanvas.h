@@ -88,14 +88,18 @@ private:
     std::unique_ptr<QPainter> m_painter;
     QString m_deviceName;
     QFont m_font;
-    // Widths already measured, per font and resolution: a report measures the same texts
+    // What is already measured, per font and resolution: a report measures the same texts
     // again and again (columns are fitted, then printed), and measuring shapes the text.
-    struct MeasuredWidths {
+    struct Measured {
         QFont font;
         int dpi = 0;
+        int height = 0;       // twips
+        double ascent = 0.0;  // device units
         QHash<QString, int> widths;
     };
-    mutable std::vector<MeasuredWidths> m_measured;
+    // The measures of the current font.
+    Measured& measured() const;
+    mutable std::vector<Measured> m_measured;
     int m_colour = ColourBlack;
     int m_orientation = 1;
     int m_printCount = 1;
