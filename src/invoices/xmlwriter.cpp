@@ -144,7 +144,8 @@ QString InvoiceXmlWriter::EscapeAttribute(const QString& text) {
 namespace {
 
 char* Put(char* out, QByteArrayView text) {
-    std::memcpy(out, text.data(), size_t(text.size()));
+    if (!text.isEmpty())  // an empty view may have no data at all
+        std::memcpy(out, text.data(), size_t(text.size()));
     return out + text.size();
 }
 
