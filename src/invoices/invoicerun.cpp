@@ -26,6 +26,7 @@
 #include "shell/outputfiles.h"
 #include "shell/outputrecords.h"
 #include "shell/runfailure.h"
+#include "shell/textutil.h"
 #include "statements/daterangedialog.h"
 #include "statements/daterangemthdialog.h"
 #include "statements/outputengine.h"
@@ -99,8 +100,8 @@ std::array<int, 2> ListingLinesForFont(int bodyFont) {
 
 QString InvoiceRun::SortKey(const QString& group, const QString& customerName,
                             const QString& dateKey, const QString& invoiceNumber, qint32 row,
-                            bool newestFirst) {
-    QString key(67, u' ');
+                            bool newestFirst, int rowWidth) {
+    QString key(62 + rowWidth, u' ');
     PutField(key, 0, 20, group);
     PutField(key, 20, 30, customerName);
     if (newestFirst && !dateKey.trimmed().isEmpty())
@@ -112,7 +113,7 @@ QString InvoiceRun::SortKey(const QString& group, const QString& customerName,
     const auto written = std::to_chars(digits, digits + sizeof digits, row);
     QChar rowText[16];
     std::copy(digits, written.ptr, rowText);
-    PutZeroFilled(key, 62, 5, QStringView(rowText, written.ptr - digits));
+    PutZeroFilled(key, 62, rowWidth, QStringView(rowText, written.ptr - digits));
     return key;
 }
 
@@ -517,6 +518,7 @@ InvoiceRun::Step InvoiceRun::SortLines() {
     const bool byInvoice = s.SelectionBasis == QLatin1String("I");
     const bool newestFirst = s.StatementFormat == 2 || s.StatementFormat == 3;
     m_sortKeys.clear();
+    m_sortKeyRowWidth = SortKeyNumberWidth(m_lines.count());
     for (qint32 row = 1; row <= m_lines.count(); ++row) {
         const SaleLineRow& line = m_lines[row];
         const qint32 customer = line.CustomerPosition;
@@ -530,7 +532,7 @@ InvoiceRun::Step InvoiceRun::SortLines() {
             continue;
         m_sortKeys << SortKey(m_selectedGroup, cards[customer].Name,
                               DateToYYMMDD(line.InvoiceDate, m_state.DateOrder), line.InvoiceNumber,
-                              row, newestFirst);
+                              row, newestFirst, m_sortKeyRowWidth);
     }
     if (m_sortKeys.isEmpty())
         return Stop(QStringLiteral("No entries found within the date range") + CrLf,
@@ -614,7 +616,7 @@ InvoiceRun::Step InvoiceRun::MainLoop() {
     const XmlCompany headOffice = XmlCompanyOf(cards[m_headOfficeCard], m_headOfficeEan);
     bool invoiceOpen = false;
     for (int index = 0; index < m_sortKeys.size(); ++index) {
-        const qint32 row = QStringView(m_sortKeys[index]).right(5).toInt();
+        const qint32 row = QStringView(m_sortKeys[index]).right(m_sortKeyRowWidth).toInt();
         const SaleLineRow& line = m_lines[row];
         const CardRow& customer = cards[line.CustomerPosition];
         const LineValues values = ForSale(

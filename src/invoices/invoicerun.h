@@ -65,11 +65,12 @@ public:
     const QString& xmlPath() const { return m_xmlPath; }
     int linesPerPage() const { return m_linesPerPage; }
 
-    // The 67-character sort key of a kept row: group (20), customer name (30), date key (6),
-    // invoice number (6), row number (5). With `newestFirst` the date key counts down.
+    // The sort key of a kept row: group (20), customer name (30), date key (6), invoice number
+    // (6), row number (`rowWidth`: 5 digits, more in a run of 100,000 rows or more; see
+    // SortKeyNumberWidth). With `newestFirst` the date key counts down.
     static QString SortKey(const QString& group, const QString& customerName,
                            const QString& dateKey, const QString& invoiceNumber, qint32 row,
-                           bool newestFirst);
+                           bool newestFirst, int rowWidth = 5);
 
 private:
     enum class Step { Next, End };
@@ -135,6 +136,7 @@ private:
     std::vector<bool> m_invoiceTicked;    // by row
     std::vector<qint32> m_saleFirstRow;   // by row: the first row of the same sale
     QStringList m_sortKeys;
+    int m_sortKeyRowWidth = 5;  // the row number's width in this run's keys
     int m_invoiceCount = 0;
     Money m_invoiceTotal;  // tax-inclusive total of the lines written
     bool m_anyLineWritten = false;

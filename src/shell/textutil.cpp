@@ -2,6 +2,7 @@
 
 #include "shell/leadingnumber.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -172,6 +173,12 @@ bool IsMoneyText(QStringView text) {
             return false;
     }
     return true;
+}
+
+int SortKeyNumberWidth(qint64 largest) {
+    int digits = 1;
+    for (qint64 rest = largest < 0 ? 0 : largest; rest >= 10; rest /= 10) ++digits;
+    return std::max(5, digits);
 }
 
 int CountChar(QStringView text, QChar c) {

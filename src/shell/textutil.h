@@ -69,6 +69,11 @@ bool IsMoneyText(QStringView text);
 // The number of positions holding `c`.
 int CountChar(QStringView text, QChar c);
 
+// The width of the number field that ends a run's sort keys: five digits, or as many as the
+// run's largest number needs, so that every key reads back its own number and keys sort in
+// number order.
+int SortKeyNumberWidth(qint64 largest);
+
 // Keeps only the characters that may go into the invoice XML unescaped: "." "0"-"9" "A"-"Z"
 // "a"-"z" "$" ":" "-" "_" "=" blank and the double quote, plus "%" when `percentAllowed` is set.
 // Everything else (including "&", "<", ">", line breaks and non-ASCII letters) is dropped.

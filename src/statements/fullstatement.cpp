@@ -122,7 +122,7 @@ FullStatement BuildFullStatement(const DataState& state, const StatementSaleTabl
     QString previousCustomer;
     const CardTable& cards = state.tables.Cards;
     for (const QString& key : loop.SortKeys) {
-        const StatementKeyParts parts = ReadStatementKey(key, loop.KeyDatePos);
+        const StatementKeyParts parts = ReadStatementKey(key, loop.KeyDatePos, loop.KeyNumberWidth);
         const StatementSaleRow* sale = parts.BroughtForward ? nullptr : &sales[parts.Number];
         const qint32 position = sale ? sale->CardPosition : parts.Number;
         const CardRow& card = cards.value(position);

@@ -47,25 +47,26 @@ QString StatementInvoiceKey(QStringView invoiceNumber, bool newestFirst) {
 }
 
 QString StatementSaleKey(QStringView group, QStringView customerName, const QString& dateKey,
-                         const QString& invoiceKey, int saleNumber, bool longForm) {
+                         const QString& invoiceKey, int saleNumber, bool longForm,
+                         int numberWidth) {
     QString key = PadField(group, StatementKeyGroupWidth);
     if (longForm)
         key += PadField(customerName, StatementKeyNameWidth);
-    return key + dateKey + invoiceKey + ZeroPadded(QString::number(saleNumber), 5);
+    return key + dateKey + invoiceKey + ZeroPadded(QString::number(saleNumber), numberWidth);
 }
 
 QString BroughtForwardKey(QStringView group, QStringView customerName, int cardPosition,
-                          bool longForm) {
+                          bool longForm, int numberWidth) {
     return StatementSaleKey(group, customerName, QStringLiteral("000000"), QString(6, u' '),
-                            cardPosition, longForm);
+                            cardPosition, longForm, numberWidth);
 }
 
-StatementKeyParts ReadStatementKey(QStringView key, int keyDatePos) {
+StatementKeyParts ReadStatementKey(QStringView key, int keyDatePos, int numberWidth) {
     StatementKeyParts parts;
     QStringView group = key.left(StatementKeyGroupWidth);
     while (!group.isEmpty() && group.back() == u' ') group.chop(1);
     parts.Group = group.toString();
-    parts.Number = int(ReadLeadingNumber(key.right(5)));
+    parts.Number = int(ReadLeadingNumber(key.right(numberWidth)));
     parts.BroughtForward = key.mid(keyDatePos - 1, 6) == u"000000";
     return parts;
 }

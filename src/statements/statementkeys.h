@@ -32,23 +32,26 @@ QString StatementDateKey(QStringView invoiceDate, QStringView dateOrder, bool ne
 // 0, 1000000 minus that value; padded with "0" on the left to six characters.
 QString StatementInvoiceKey(QStringView invoiceNumber, bool newestFirst);
 
-// A statement sale's key. `longForm` includes the customer name.
+// A statement sale's key. `longForm` includes the customer name. The sale number ends the key
+// in `numberWidth` digits (5, more in a run whose numbers need more; SortKeyNumberWidth).
 QString StatementSaleKey(QStringView group, QStringView customerName, const QString& dateKey,
-                         const QString& invoiceKey, int saleNumber, bool longForm);
+                         const QString& invoiceKey, int saleNumber, bool longForm,
+                         int numberWidth = 5);
 
-// A customer's brought-forward key.
+// A customer's brought-forward key, ending in the card's position.
 QString BroughtForwardKey(QStringView group, QStringView customerName, int cardPosition,
-                          bool longForm);
+                          bool longForm, int numberWidth = 5);
 
 // What the output loop reads back from a key.
 struct StatementKeyParts {
     QString Group;                // the first 20 characters without trailing blanks
-    int Number = 0;               // the last five characters
+    int Number = 0;               // the number that ends the key
     bool BroughtForward = false;  // "000000" at the date key position
 };
 
-// `keyDatePos` is the 1-based position of the date key: 21 for short keys, 51 for long ones.
-StatementKeyParts ReadStatementKey(QStringView key, int keyDatePos);
+// `keyDatePos` is the 1-based position of the date key: 21 for short keys, 51 for long ones;
+// `numberWidth` the width the keys' numbers were written in.
+StatementKeyParts ReadStatementKey(QStringView key, int keyDatePos, int numberWidth = 5);
 
 // The group discount a head office's card notes give, as a fraction rounded to three places:
 // notes mentioning "GROUP DISCOUNT" (any letter case) carry the rate as the number written just

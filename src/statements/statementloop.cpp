@@ -4,10 +4,12 @@
 #include "loaders/fieldreads.h"
 #include "platform/progress.h"
 #include "platform/ui.h"
+#include "shell/textutil.h"
 #include "statements/outputengine.h"
 #include "statements/periodtexts.h"
 #include "statements/statementkeys.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace qm {
@@ -190,12 +192,15 @@ namespace {
 void BuildKeys(const DataState& state, const StatementSaleTable& sales, StatementLoopState& loop,
                bool printer, bool shortKeys) {
     const Settings& s = state.settings;
-    loop.SortKeyLength = shortKeys ? StatementShortKeyLength : StatementLongKeyLength;
+    const CardTable& cards = state.tables.Cards;
+    // A sale's number or a card's position ends each key.
+    loop.KeyNumberWidth = SortKeyNumberWidth(std::max(sales.count(), cards.count()));
+    loop.SortKeyLength =
+        (shortKeys ? StatementShortKeyLength : StatementLongKeyLength) + loop.KeyNumberWidth - 5;
     // The date key follows the group in short keys and the customer name in long ones; a
     // format 2 statement with customer names has long keys.
     loop.KeyDatePos = shortKeys ? 21 : 51;
     const bool newestFirst = s.StatementFormat == 2 || s.StatementFormat == 3;
-    const CardTable& cards = state.tables.Cards;
 
     loop.SortKeys.clear();
     for (qint32 number = 1; number <= sales.count(); ++number) {
@@ -210,7 +215,8 @@ void BuildKeys(const DataState& state, const StatementSaleTable& sales, Statemen
         loop.SortKeys << StatementSaleKey(
             loop.SelectedGroup, cards.value(position).Name,
             StatementDateKey(sale.InvoiceDate, state.DateOrder, newestFirst),
-            StatementInvoiceKey(sale.InvoiceNumber, newestFirst), number, !shortKeys);
+            StatementInvoiceKey(sale.InvoiceNumber, newestFirst), number, !shortKeys,
+            loop.KeyNumberWidth);
     }
 
     if (printer && (!s.StatementDateOnly || s.PrintBalForward)) {
@@ -222,7 +228,7 @@ void BuildKeys(const DataState& state, const StatementSaleTable& sales, Statemen
             if (cards[position].BroughtForward.isZero())
                 continue;
             loop.SortKeys << BroughtForwardKey(loop.SelectedGroup, cards[position].Name, position,
-                                               !shortKeys);
+                                               !shortKeys, loop.KeyNumberWidth);
         }
     }
     SortTexts(loop.SortKeys, 0, int(loop.SortKeys.size()));
@@ -256,7 +262,8 @@ void WriteStatementLines(DataState& state, platform::Ui& ui, platform::Progress&
             progress.setMaximum(count);
             progress.show();
         }
-        const StatementKeyParts key = ReadStatementKey(loop.SortKeys[index], loop.KeyDatePos);
+        const StatementKeyParts key =
+            ReadStatementKey(loop.SortKeys[index], loop.KeyDatePos, loop.KeyNumberWidth);
         const StatementSaleRow* sale = nullptr;
         qint32 cardPosition = key.Number;
         if (!key.BroughtForward) {

@@ -37,6 +37,7 @@ struct StatementLoopState {
     QStringList SortKeys;
     int SortKeyLength = 67;
     int KeyDatePos = 51;
+    int KeyNumberWidth = 5;  // the width of the number that ends each key
 
     // Page position, running totals, addressee and period, shared with the page writer.
     PageWriterState Page;

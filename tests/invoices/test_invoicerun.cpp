@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/progress.h"
 #include "platform/recordingdevices.h"
+#include "shell/textutil.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -628,6 +629,19 @@ TEST(InvoiceRunSortKey, FieldsSitAtTheirFixedPositions) {
     EXPECT_EQ(cut.mid(50, 6), QStringLiteral("738897"));
     EXPECT_EQ(cut.mid(56, 6), QStringLiteral("123456"));
     EXPECT_EQ(cut.right(5), QStringLiteral("12345"));
+    // A run of 100,000 rows or more writes every row number in as many digits as its largest
+    // needs, so the keys keep sorting in row order and read back their own rows.
+    const int width = qm::SortKeyNumberWidth(123456);
+    const QString wide =
+        InvoiceRun::SortKey(QStringLiteral("Fresh"), QStringLiteral("Shop A"),
+                            QStringLiteral("261103"), QStringLiteral("123"), 99999, false, width);
+    const QString wider =
+        InvoiceRun::SortKey(QStringLiteral("Fresh"), QStringLiteral("Shop A"),
+                            QStringLiteral("261103"), QStringLiteral("123"), 123456, false, width);
+    ASSERT_EQ(wide.size(), 68);
+    EXPECT_EQ(wide, key.left(62) + QStringLiteral("099999"));
+    EXPECT_LT(wide, wider);
+    EXPECT_EQ(QStringView(wider).right(width).toInt(), 123456);
 }
 
 TEST_F(InvoiceRunTest, CancelledListingWithoutXmlEndsWithoutNoEntriesMessage) {

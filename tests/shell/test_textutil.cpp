@@ -335,6 +335,14 @@ TEST(IsMoneyText, AcceptsDigitsAndMoneySignsOnly) {
     EXPECT_FALSE(IsMoneyText(u"+12"));
 }
 
+TEST(SortKeyNumberWidth, FiveDigitsOrAsManyAsTheLargestNumberNeeds) {
+    const std::pair<qint64, int> cases[] = {{-1, 5},      {0, 5},          {7, 5},
+                                            {99999, 5},   {100000, 6},     {999999, 6},
+                                            {1000000, 7}, {2147483647, 10}};
+    for (const auto& [largest, width] : cases)
+        EXPECT_EQ(SortKeyNumberWidth(largest), width) << largest;
+}
+
 TEST(CountChar, CountsExactMatches) {
     EXPECT_EQ(CountChar(u"05/03/2024", u'/'), 2);
     EXPECT_EQ(CountChar(u"", u'x'), 0);

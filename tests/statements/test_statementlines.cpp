@@ -282,6 +282,26 @@ TEST_F(StatementLoopTest, KeysOfTickedCustomersOfTheGroupInCustomerAndDateOrder)
     EXPECT_EQ(ReadStatementKey(loop.SortKeys[2], 51).Number, 1);
 }
 
+TEST_F(StatementLoopTest, KeysOfAFileBeyond99999CardsReadBackTheirOwnCustomers) {
+    // A shop of the group with a balance brought forward at a card position of six digits.
+    for (int i = 0; i < 100000; ++i)
+        addCard(QStringLiteral("Metro Shop"), QStringLiteral("Metro"), M("0"));
+    addCard(QStringLiteral("Zeta Shop"), QStringLiteral("Fresh"), M("40"));
+    loop.CardTicked.resize(size_t(state.tables.Cards.count()) + 1, true);
+    BuildStatementKeys(state, sales, loop);
+    EXPECT_EQ(loop.KeyNumberWidth, 6);
+    EXPECT_EQ(loop.SortKeyLength, 68);
+    ASSERT_EQ(loop.SortKeys.size(), 6);  // the group's four sales, Beta's and Zeta's balances
+    for (const QString& key : loop.SortKeys) {
+        const StatementKeyParts parts = ReadStatementKey(key, loop.KeyDatePos, loop.KeyNumberWidth);
+        const qint32 position =
+            parts.BroughtForward ? parts.Number : sales[parts.Number].CardPosition;
+        EXPECT_EQ(key.mid(20, 30).trimmed(), state.tables.Cards[position].Name)
+            << key.toStdString();
+    }
+    EXPECT_TRUE(loop.SortKeys.back().startsWith(QStringLiteral("Fresh               Zeta Shop")));
+}
+
 TEST_F(StatementLoopTest, KeyFormsByFormatAndOutput) {
     struct Case {
         int format;
