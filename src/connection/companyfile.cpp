@@ -282,8 +282,8 @@ std::unique_ptr<RecordSet> CompanyFile::execute(const QString& sql) {
     OdbcResult result;
     if (!m_session->execute(sql, &result, &m_lastFailure))
         return nullptr;
-    return std::make_unique<RecordSet>(std::move(result.columns), std::move(result.rows),
-                                       dateOrder());
+    return std::make_unique<RecordSet>(
+        RecordSet::fromRows(std::move(result.columns), std::move(result.rows), dateOrder()));
 }
 
 bool CompanyFile::RunQueryInPieces(const QString& sql,
@@ -293,8 +293,10 @@ bool CompanyFile::RunQueryInPieces(const QString& sql,
         readyToRun() && m_session->executeInPieces(
                             sql, m_pieceRows,
                             [&](OdbcResult& rows) {
-                                RecordSet set(std::move(rows.columns), std::move(rows.rows), order);
+                                RecordSet set = RecordSet::fromRows(std::move(rows.columns),
+                                                                    std::move(rows.rows), order);
                                 piece(set);
+                                rows.rows = set.takeRows();  // its room serves the next piece
                             },
                             &m_lastFailure);
     if (!ok)

@@ -262,14 +262,16 @@ private:
             kinds.push_back(OdbcColumnKind(type, fromDriverText(typeName)));
         }
         piece.columns = columns;
-        std::vector<QString> previousTexts(kinds.size());  // each text column's last value
+        piece.rows.clear(int(kinds.size()));
         bool handedOver = false;
         const auto handOver = [&] {
             take(piece);
             handedOver = true;
-            piece = OdbcResult();
+            // The room of the rows handed over, when they were left here, serves the next.
             piece.columns = columns;
+            piece.rows.clear(int(kinds.size()));
         };
+        int rowsInPiece = 0;
         for (; columnCount > 0;) {
             rc = SQLFetch(stmt.get());
             if (rc == SQL_NO_DATA)
@@ -279,42 +281,42 @@ private:
                      QStringLiteral("A row could not be fetched."));
                 return false;
             }
-            std::vector<FieldValue> row;
-            row.reserve(kinds.size());
-            for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
-                FieldValue value;
-                if (!fetchValue(stmt.get(), c, kinds[c - 1], &value, &previousTexts[c - 1],
-                                failure))
+            for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c)
+                if (!fetchValue(stmt.get(), c, kinds[c - 1], piece.rows, failure))
                     return false;
-                row.push_back(std::move(value));
-            }
-            piece.rows.push_back(std::move(row));
-            if (rowsPerPiece > 0 && int(piece.rows.size()) >= rowsPerPiece)
+            if (rowsPerPiece > 0 && ++rowsInPiece >= rowsPerPiece) {
                 handOver();
+                rowsInPiece = 0;
+            }
         }
-        if (!handedOver || !piece.rows.empty())
+        if (!handedOver || piece.rows.rowCount() > 0)
             handOver();
         return true;
     }
 
-    // Reads one value. Text, money and dates arrive as text through the session's one fetch
-    // buffer, which only grows, so no value costs a fresh buffer. `previousText` holds the
-    // column's last text value, for a repeated text to share.
-    bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind, FieldValue* value,
-                    QString* previousText, OdbcFailure* failure) {
+    // Reads one value and adds it to `rows`. Text, money and dates arrive as text through the
+    // session's one fetch buffer, which only grows, so no value costs a fresh buffer.
+    bool fetchValue(SQLHSTMT stmt, SQLUSMALLINT column, FieldValue::Kind kind, RowStore& rows,
+                    OdbcFailure* failure) {
         SQLLEN indicator = 0;
         if (kind == FieldValue::Kind::Integer) {
             SQLBIGINT v = 0;
             if (!SQL_SUCCEEDED(SQLGetData(stmt, column, SQL_C_SBIGINT, &v, sizeof v, &indicator)))
                 return fetchFailed(stmt, failure);
-            *value = indicator == SQL_NULL_DATA ? FieldValue() : FieldValue::integer(qint64(v));
+            if (indicator == SQL_NULL_DATA)
+                rows.appendNull();
+            else
+                rows.appendInteger(qint64(v));
             return true;
         }
         if (kind == FieldValue::Kind::Double) {
             SQLDOUBLE v = 0;
             if (!SQL_SUCCEEDED(SQLGetData(stmt, column, SQL_C_DOUBLE, &v, sizeof v, &indicator)))
                 return fetchFailed(stmt, failure);
-            *value = indicator == SQL_NULL_DATA ? FieldValue() : FieldValue::real(double(v));
+            if (indicator == SQL_NULL_DATA)
+                rows.appendNull();
+            else
+                rows.appendReal(double(v));
             return true;
         }
         // Money is then read exactly from its text, never through a floating-point value.
@@ -331,7 +333,7 @@ private:
             if (!SQL_SUCCEEDED(rc))
                 return fetchFailed(stmt, failure);
             if (indicator == SQL_NULL_DATA) {
-                *value = FieldValue();
+                rows.appendNull();
                 return true;
             }
             const bool truncated = indicator == SQL_NO_TOTAL || indicator >= roomBytes;
@@ -349,18 +351,10 @@ private:
                 m_buffer.resize(std::max(wanted, m_buffer.size() * 2));
         }
         const QStringView text(reinterpret_cast<const char16_t*>(m_buffer.data()), filled);
-        if (kind == FieldValue::Kind::Text && previousText) {
-            // A column often holds the same text row after row ("N", "C", an empty field):
-            // such a value shares the text of the row before instead of making its own.
-            if (!previousText->isNull() && QStringView(*previousText) == text) {
-                *value = FieldValue::text(*previousText);
-                return true;
-            }
-            *value = OdbcFieldFromText(kind, text);
-            *previousText = value->toText();
-            return true;
-        }
-        *value = OdbcFieldFromText(kind, text);
+        if (kind == FieldValue::Kind::Text)
+            rows.appendText(text);
+        else
+            rows.append(OdbcFieldFromText(kind, text));
         return true;
     }
 

@@ -49,7 +49,15 @@ struct OdbcDataSourceInfo {
 // A complete query result: column names and every row, values in their column types.
 struct OdbcResult {
     QStringList columns;
-    std::vector<std::vector<FieldValue>> rows;
+    RowStore rows;
+
+    // The result with these columns and rows (missing values at a row's end are NULL).
+    static OdbcResult of(QStringList columns, const std::vector<std::vector<FieldValue>>& rows) {
+        OdbcResult result{std::move(columns), RowStore()};
+        result.rows.clear(int(result.columns.size()));
+        for (const auto& row : rows) result.rows.appendRow(row);
+        return result;
+    }
 };
 
 // One open connection.
@@ -64,6 +72,7 @@ public:
     virtual QString databaseName() { return {}; }
     // As execute, handing the rows over in pieces of at most `rowsPerPiece` rows while they
     // are fetched; at least one piece (it may be empty). By default the result is one piece.
+    // The rows the callback leaves in a piece may be cleared and reused for the next one.
     virtual bool executeInPieces(const QString& sql, int rowsPerPiece,
                                  const std::function<void(OdbcResult&)>& piece,
                                  OdbcFailure* failure) {

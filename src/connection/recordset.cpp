@@ -42,6 +42,67 @@ FieldValue FieldValue::date(QDate value) {
     return v;
 }
 
+FieldValue FieldValue::textView(QStringView value) {
+    FieldValue v;
+    v.m_kind = Kind::Text;
+    v.m_view = value.utf16();
+    v.m_bits = value.size();
+    if (!v.m_view)
+        v.m_view = u"";  // an empty text is still a text, never NULL
+    return v;
+}
+
+void FieldValue::take(const FieldValue& other) {
+    m_kind = other.m_kind;
+    m_view = nullptr;
+    if (other.m_view) {
+        m_bits = 0;
+        m_text = other.textValue().toString();
+    } else {
+        m_bits = other.m_bits;
+        m_text = other.m_text;
+    }
+}
+
+FieldValue::FieldValue(const FieldValue& other) {
+    take(other);
+}
+
+FieldValue::FieldValue(FieldValue&& other) noexcept
+    : m_kind(other.m_kind), m_bits(other.m_bits), m_text(std::move(other.m_text)) {
+    if (other.m_view) {
+        m_bits = 0;
+        m_text = other.textValue().toString();
+    }
+}
+
+FieldValue& FieldValue::operator=(const FieldValue& other) {
+    if (this != &other)
+        take(other);
+    return *this;
+}
+
+FieldValue& FieldValue::operator=(FieldValue&& other) noexcept {
+    if (this == &other)
+        return *this;
+    m_kind = other.m_kind;
+    m_view = nullptr;
+    if (other.m_view) {
+        m_bits = 0;
+        m_text = other.textValue().toString();
+    } else {
+        m_bits = other.m_bits;
+        m_text = std::move(other.m_text);
+    }
+    return *this;
+}
+
+bool FieldValue::textIs(QLatin1StringView text) const {
+    if (m_kind == Kind::Text)
+        return textValue() == text;
+    return toText() == text;
+}
+
 double FieldValue::realValue() const {
     double value = 0.0;
     std::memcpy(&value, &m_bits, sizeof value);
@@ -53,7 +114,7 @@ QString FieldValue::toText(const QString& dateOrder) const {
         case Kind::Null:
             return {};
         case Kind::Text:
-            return m_text;
+            return m_view ? textValue().toString() : m_text;
         case Kind::Integer:
             return QString::number(integerValue());
         case Kind::Double:
@@ -87,7 +148,7 @@ qint64 FieldValue::toInteger() const {
         case Kind::Money:
             return moneyValue().wholeUnits();
         case Kind::Text: {
-            const auto parsed = Money::parse(m_text);
+            const auto parsed = Money::parse(textValue());
             return parsed ? parsed->wholeUnits() : 0;
         }
         default:
@@ -105,7 +166,7 @@ double FieldValue::toDouble() const {
             return moneyValue().toDouble();
         case Kind::Text: {
             bool ok = false;
-            const double d = m_text.trimmed().toDouble(&ok);
+            const double d = textValue().trimmed().toDouble(&ok);
             return ok ? d : 0.0;
         }
         default:
@@ -122,7 +183,7 @@ Money FieldValue::toMoney() const {
         case Kind::Money:
             return moneyValue();
         case Kind::Text:
-            return Money::parse(m_text).value_or(Money());
+            return Money::parse(textValue()).value_or(Money());
         default:
             return Money();
     }
@@ -132,13 +193,112 @@ QDate FieldValue::toDate() const {
     if (m_kind == Kind::Date)
         return dateValue();
     if (m_kind == Kind::Text)
-        return QDate::fromString(m_text.left(10), QStringLiteral("yyyy-MM-dd"));
+        return QDate::fromString(textValue().left(10).toString(), QStringLiteral("yyyy-MM-dd"));
     return {};
+}
+
+void RowStore::clear(int columnCount) {
+    m_columns = columnCount;
+    m_emptyRows = 0;
+    m_cells.clear();
+    m_text.clear();
+}
+
+void RowStore::appendReal(double value) {
+    Cell cell{FieldValue::Kind::Double, 0, 0};
+    std::memcpy(&cell.bits, &value, sizeof value);
+    m_cells.push_back(cell);
+}
+
+void RowStore::appendDate(QDate value) {
+    m_cells.push_back(Cell{FieldValue::Kind::Date, 0, value.toJulianDay()});
+}
+
+void RowStore::appendText(QStringView value) {
+    const size_t start = m_text.size();
+    const char16_t* text = value.utf16();
+    m_text.insert(m_text.end(), text, text + value.size());
+    m_cells.push_back(Cell{FieldValue::Kind::Text, qint32(value.size()), qint64(start)});
+}
+
+void RowStore::append(const FieldValue& value) {
+    switch (value.kind()) {
+        case FieldValue::Kind::Null:
+            appendNull();
+            break;
+        case FieldValue::Kind::Text:
+            appendText(value.toText());
+            break;
+        case FieldValue::Kind::Integer:
+            appendInteger(value.toInteger());
+            break;
+        case FieldValue::Kind::Double:
+            appendReal(value.toDouble());
+            break;
+        case FieldValue::Kind::Money:
+            appendMoney(value.toMoney());
+            break;
+        case FieldValue::Kind::Date:
+            appendDate(value.toDate());
+            break;
+    }
+}
+
+void RowStore::appendRow(const std::vector<FieldValue>& row) {
+    if (m_columns == 0) {
+        ++m_emptyRows;
+        return;
+    }
+    for (int c = 0; c < m_columns; ++c) {
+        if (size_t(c) < row.size())
+            append(row[size_t(c)]);
+        else
+            appendNull();
+    }
+}
+
+FieldValue RowStore::value(int row, int column) const {
+    const Cell& cell = m_cells[size_t(row) * size_t(m_columns) + size_t(column)];
+    switch (cell.kind) {
+        case FieldValue::Kind::Null:
+            return FieldValue();
+        case FieldValue::Kind::Text:
+            return FieldValue::textView(
+                QStringView(m_text.data() + cell.bits, qsizetype(cell.length)));
+        case FieldValue::Kind::Integer:
+            return FieldValue::integer(cell.bits);
+        case FieldValue::Kind::Double: {
+            double value = 0.0;
+            std::memcpy(&value, &cell.bits, sizeof value);
+            return FieldValue::real(value);
+        }
+        case FieldValue::Kind::Money:
+            return FieldValue::money(Money::fromRaw(cell.bits));
+        case FieldValue::Kind::Date:
+            return FieldValue::date(QDate::fromJulianDay(cell.bits));
+    }
+    return FieldValue();
 }
 
 RecordSet::RecordSet(QStringList columns, std::vector<std::vector<FieldValue>> rows,
                      QString dateOrder)
-    : m_columns(std::move(columns)), m_rows(std::move(rows)), m_dateOrder(std::move(dateOrder)) {
+    : m_columns(std::move(columns)),
+      m_rows(int(m_columns.size())),
+      m_dateOrder(std::move(dateOrder)) {
+    for (const auto& row : rows) m_rows.appendRow(row);
+    indexColumns();
+}
+
+RecordSet RecordSet::fromRows(QStringList columns, RowStore rows, QString dateOrder) {
+    RecordSet set;
+    set.m_columns = std::move(columns);
+    set.m_rows = std::move(rows);
+    set.m_dateOrder = std::move(dateOrder);
+    set.indexColumns();
+    return set;
+}
+
+void RecordSet::indexColumns() {
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString key = m_columns[i].toUpper();
         if (!m_index.contains(key))
@@ -146,8 +306,15 @@ RecordSet::RecordSet(QStringList columns, std::vector<std::vector<FieldValue>> r
     }
 }
 
+RowStore RecordSet::takeRows() {
+    RowStore rows = std::move(m_rows);
+    m_rows = RowStore(int(m_columns.size()));
+    m_current = 0;
+    return rows;
+}
+
 void RecordSet::moveNext() {
-    if (m_current < m_rows.size())
+    if (m_current < rowCount())
         ++m_current;
 }
 
@@ -172,7 +339,7 @@ int RecordSet::columnPosition(const QString& column) const {
     return position;
 }
 
-const FieldValue& RecordSet::field(const QString& column) const {
+FieldValue RecordSet::field(const QString& column) const {
     const int position = columnPosition(column);
     if (position < 0)
         throw RunError(QStringLiteral("Item cannot be found in the collection corresponding to "
@@ -183,9 +350,9 @@ const FieldValue& RecordSet::field(const QString& column) const {
             QStringLiteral("Either BOF or EOF is True, or the current record has "
                            "been deleted. Requested operation requires a current "
                            "record."));
-    const auto& row = m_rows[m_current];
-    static const FieldValue null;
-    return position < int(row.size()) ? row[size_t(position)] : null;
+    if (position >= m_rows.columnCount())
+        return FieldValue();
+    return m_rows.value(m_current, position);
 }
 
 }  // namespace qm

@@ -15,7 +15,7 @@ namespace qm {
 // One value of a fetched row, in its column's type.
 class FieldValue {
 public:
-    enum class Kind { Null, Text, Integer, Double, Money, Date };
+    enum class Kind : quint8 { Null, Text, Integer, Double, Money, Date };
 
     FieldValue() = default;
     static FieldValue text(QString value);
@@ -23,6 +23,15 @@ public:
     static FieldValue real(double value);
     static FieldValue money(Money value);
     static FieldValue date(QDate value);
+    // A text value that only looks at `value`: it must outlive this value. A copy or a move
+    // of it holds its own text, so only the value a record set hands out refers to its rows.
+    static FieldValue textView(QStringView value);
+
+    FieldValue(const FieldValue& other);
+    FieldValue(FieldValue&& other) noexcept;
+    FieldValue& operator=(const FieldValue& other);
+    FieldValue& operator=(FieldValue&& other) noexcept;
+    ~FieldValue() = default;
 
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
@@ -37,18 +46,71 @@ public:
     double toDouble() const;
     Money toMoney() const;  // text is parsed exactly; doubles round to 4 places
     QDate toDate() const;   // text in "yyyy-mm-dd" form is read too
+    // Whether toText() would give `text`, without making the text of a text value.
+    bool textIs(QLatin1StringView text) const;
 
 private:
-    // A value of one kind only is held: text in m_text, any other kind in m_bits (an integer,
-    // a double's bits, money's raw units or a date's Julian day), so a row stays small.
+    // A value of one kind only is held: text in m_text (or, for a view, at m_view with
+    // m_bits characters), any other kind in m_bits (an integer, a double's bits, money's raw
+    // units or a date's Julian day).
     qint64 integerValue() const { return m_bits; }
     double realValue() const;
     Money moneyValue() const { return Money::fromRaw(m_bits); }
     QDate dateValue() const { return QDate::fromJulianDay(m_bits); }
+    QStringView textValue() const {
+        return m_view ? QStringView(m_view, qsizetype(m_bits)) : QStringView(m_text);
+    }
+    void take(const FieldValue& other);
 
     Kind m_kind = Kind::Null;
     qint64 m_bits = 0;
+    const char16_t* m_view = nullptr;
     QString m_text;
+};
+
+// Rows of values held flat: each row's values one after another, in column order, and every
+// text in one buffer, so a result costs a few allocations however many values it holds. The
+// buffers keep their room when the store is cleared, for the next rows to reuse.
+class RowStore {
+public:
+    explicit RowStore(int columnCount = 0) : m_columns(columnCount) {}
+
+    int columnCount() const { return m_columns; }
+    int rowCount() const {
+        return m_columns > 0 ? int(m_cells.size() / size_t(m_columns)) : m_emptyRows;
+    }
+    // Empties the store for rows of `columnCount` values, keeping its room.
+    void clear(int columnCount);
+
+    // Values are added in row order: a row is complete once it has columnCount values.
+    void appendNull() { m_cells.push_back(Cell{}); }
+    void appendInteger(qint64 value) {
+        m_cells.push_back(Cell{FieldValue::Kind::Integer, 0, value});
+    }
+    void appendReal(double value);
+    void appendMoney(Money value) {
+        m_cells.push_back(Cell{FieldValue::Kind::Money, 0, value.raw()});
+    }
+    void appendDate(QDate value);
+    void appendText(QStringView value);
+    void append(const FieldValue& value);
+    // A whole row (missing values at its end are NULL, extra ones are dropped).
+    void appendRow(const std::vector<FieldValue>& row);
+
+    // The value at a row and column, text as a view into the store (see FieldValue::textView).
+    FieldValue value(int row, int column) const;
+
+private:
+    struct Cell {
+        FieldValue::Kind kind = FieldValue::Kind::Null;
+        qint32 length = 0;  // a text's characters
+        qint64 bits = 0;    // as FieldValue holds it; for text, where it starts in m_text
+    };
+
+    int m_columns = 0;
+    int m_emptyRows = 0;  // rows of a store without columns
+    std::vector<Cell> m_cells;
+    std::vector<char16_t> m_text;
 };
 
 // The complete, read-only result of a query. It is positioned on its first row when it has
@@ -59,17 +121,22 @@ public:
     RecordSet(QStringList columns, std::vector<std::vector<FieldValue>> rows,
               QString dateOrder = QStringLiteral("DMY"));
 
-    int rowCount() const { return int(m_rows.size()); }
-    bool eof() const { return m_current >= m_rows.size(); }
+    // The same over rows held flat.
+    static RecordSet fromRows(QStringList columns, RowStore rows,
+                              QString dateOrder = QStringLiteral("DMY"));
+
+    int rowCount() const { return m_rows.rowCount(); }
+    bool eof() const { return m_current >= rowCount(); }
     void moveNext();
     void moveFirst() { m_current = 0; }
     const QStringList& columns() const { return m_columns; }
     const QString& dateOrder() const { return m_dateOrder; }
     bool hasColumn(const QString& column) const;
 
-    // The current row's value. Throws RunError when the column does not exist or there is
-    // no current row (the caller's SQL and column names must agree).
-    const FieldValue& field(const QString& column) const;
+    // The current row's value; a text value refers to the record set's rows (see
+    // FieldValue::textView). Throws RunError when the column does not exist or there is no
+    // current row (the caller's SQL and column names must agree).
+    FieldValue field(const QString& column) const;
 
     QString text(const QString& column) const { return field(column).toText(m_dateOrder); }
     qint64 integer(const QString& column) const { return field(column).toInteger(); }
@@ -77,8 +144,16 @@ public:
     Money money(const QString& column) const { return field(column).toMoney(); }
     QDate date(const QString& column) const { return field(column).toDate(); }
     bool isNull(const QString& column) const { return field(column).isNull(); }
+    // Whether text(column) would give `text`.
+    bool textIs(const QString& column, QLatin1StringView text) const {
+        return field(column).textIs(text);
+    }
+
+    // Hands the rows over (for their room to be reused); the record set is then empty.
+    RowStore takeRows();
 
 private:
+    void indexColumns();
     int columnPosition(const QString& column) const;
 
     // A column name as a caller spelled it and the position it resolved to. The entry holds a
@@ -91,8 +166,8 @@ private:
     QStringList m_columns;
     QHash<QString, int> m_index;  // upper-cased column name -> position
     mutable std::vector<ResolvedName> m_resolved;
-    std::vector<std::vector<FieldValue>> m_rows;
-    size_t m_current = 0;
+    RowStore m_rows;
+    int m_current = 0;
     QString m_dateOrder = QStringLiteral("DMY");
 };
 

@@ -361,8 +361,8 @@ TEST(RunQuery, ResultIsInTheCompanyDateOrder) {
     Rig rig;
     const QString sql = QStringLiteral("SELECT InvoiceDate FROM MYOB.Sales ;");
     FakeOdbc::Answer answer;
-    answer.result.columns = {QStringLiteral("InvoiceDate")};
-    answer.result.rows = {{FieldValue::date(QDate(2024, 3, 5))}};
+    answer.result =
+        OdbcResult::of({QStringLiteral("InvoiceDate")}, {{FieldValue::date(QDate(2024, 3, 5))}});
     rig.odbc->answers->insert(sql, answer);
     rig.file->OpenCompanyFile();
     rig.state.DateOrder = QStringLiteral("MDY");

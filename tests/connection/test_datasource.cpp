@@ -52,10 +52,10 @@ struct Rig {
                 "Address GSTRegistrationNumber UseMultipleCurrencies DataBaseVersion "
                 "DataFileCountry")
                 .split(u' ');
-        info.result.rows = {std::vector<FieldValue>(size_t(info.result.columns.size()))};
-        info.result.rows[0][0] = FieldValue::text(QStringLiteral("Clearwater Ltd"));
-        info.result.rows[0][1] = FieldValue::integer(2025);  // CurrentFinancialYear
-        info.result.rows[0][2] = FieldValue::integer(3);     // LastMonthInFinancialYear
+        info.result = OdbcResult::of(info.result.columns,
+                                     {{FieldValue::text(QStringLiteral("Clearwater Ltd")),
+                                       FieldValue::integer(2025),  // CurrentFinancialYear
+                                       FieldValue::integer(3)}});  // LastMonthInFinancialYear
         fake->answers->insert(NameSql, info);
         odbc = fake.get();
         file = std::make_unique<CompanyFile>(state, ui, std::move(fake));

@@ -54,12 +54,13 @@ struct Driver {
             return a;
         }
         a.result.columns = QStringList{QStringLiteral("SaleID"), QStringLiteral("Amount")};
+        a.result.rows.clear(2);
         static const QRegularExpression number(QStringLiteral("(\\d+)(?=[,) ])"));
         const qsizetype where = sql.indexOf(QStringLiteral("WHERE"));
         auto it = number.globalMatch(sql.mid(where));
         while (it.hasNext()) {
             const qint64 key = it.next().captured(1).toLongLong();
-            a.result.rows.push_back({FieldValue::integer(key), FieldValue::integer(key * 10)});
+            a.result.rows.appendRow({FieldValue::integer(key), FieldValue::integer(key * 10)});
         }
         return a;
     }
