@@ -162,6 +162,18 @@ void fail(OdbcFailure* failure, SQLSMALLINT type, SQLHANDLE handle, const QStrin
         failure->records.append(OdbcDiagnostic{QString(), 0, fallback});
 }
 
+// Whether the connection's driver hands narrow text (SQL_C_CHAR) over as UTF-8. The SQLite
+// driver keeps text as UTF-8 and gives it over unchanged in that form, which spares it a
+// conversion per value; any other driver gives narrow text in a code page the program cannot
+// know, so it is asked for UTF-16.
+bool NarrowTextIsUtf8(SQLHDBC dbc) {
+    char name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_NAME, name, SQLSMALLINT(sizeof name), &length)))
+        return false;
+    return QByteArray(name).toLower().startsWith("sqlite3odbc");
+}
+
 class StatementHandle {
 public:
     explicit StatementHandle(SQLHDBC dbc) {
@@ -185,7 +197,8 @@ private:
 
 class UnixOdbcSession : public OdbcSession {
 public:
-    explicit UnixOdbcSession(SQLHDBC dbc) : m_dbc(dbc) {}
+    // `utf8Text`: the driver hands text over as UTF-8 when asked for narrow text.
+    UnixOdbcSession(SQLHDBC dbc, bool utf8Text) : m_dbc(dbc), m_utf8Text(utf8Text) {}
     ~UnixOdbcSession() override {
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
@@ -320,41 +333,71 @@ private:
             return true;
         }
         // Money is then read exactly from its text, never through a floating-point value.
-        constexpr SQLLEN unit = SQLLEN(sizeof(SQLWCHAR));
-        if (m_buffer.empty())
-            m_buffer.resize(2048);
-        qsizetype filled = 0;  // characters of the value already in the buffer
+        bool isNull = false;
+        if (!readText(stmt, column, &isNull, failure))
+            return false;
+        if (isNull) {
+            rows.appendNull();
+            return true;
+        }
+        if (kind == FieldValue::Kind::Text) {
+            if (m_utf8Text)
+                rows.appendUtf8(m_bytes.data(), m_filled);
+            else
+                rows.appendText(wideText());
+            return true;
+        }
+        if (m_utf8Text)
+            rows.append(OdbcFieldFromText(kind, QString::fromUtf8(m_bytes.data(), m_filled)));
+        else
+            rows.append(OdbcFieldFromText(kind, wideText()));
+        return true;
+    }
+
+    QStringView wideText() const {
+        return QStringView(reinterpret_cast<const char16_t*>(m_bytes.data()),
+                           m_filled / qsizetype(sizeof(SQLWCHAR)));
+    }
+
+    // Reads a value as text, UTF-8 or UTF-16 by the driver, into the session's one fetch
+    // buffer (m_filled bytes, without the terminator). The buffer starts small, since a
+    // driver may clear all of it for every value, and grows for a longer value, which then
+    // arrives in parts.
+    bool readText(SQLHSTMT stmt, SQLUSMALLINT column, bool* isNull, OdbcFailure* failure) {
+        const SQLSMALLINT type = m_utf8Text ? SQL_C_CHAR : SQL_C_WCHAR;
+        const size_t unit = m_utf8Text ? 1 : sizeof(SQLWCHAR);  // the terminator's size
+        if (m_bytes.empty())
+            m_bytes.resize(512);
+        size_t filled = 0;
+        *isNull = false;
         for (;;) {
-            const SQLLEN roomBytes = SQLLEN(m_buffer.size() - size_t(filled)) * unit;
-            const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_WCHAR, m_buffer.data() + filled,
-                                            roomBytes, &indicator);
+            const SQLLEN room = SQLLEN(m_bytes.size() - filled);
+            SQLLEN indicator = 0;
+            const SQLRETURN rc =
+                SQLGetData(stmt, column, type, m_bytes.data() + filled, room, &indicator);
             if (rc == SQL_NO_DATA)
                 break;
             if (!SQL_SUCCEEDED(rc))
                 return fetchFailed(stmt, failure);
             if (indicator == SQL_NULL_DATA) {
-                rows.appendNull();
+                *isNull = true;
                 return true;
             }
-            const bool truncated = indicator == SQL_NO_TOTAL || indicator >= roomBytes;
+            const bool truncated = indicator == SQL_NO_TOTAL || indicator >= room;
             if (rc == SQL_SUCCESS || !truncated) {
-                filled += qsizetype(indicator / unit);
+                filled += size_t(indicator);
                 break;
             }
             // The part that fitted ends in its terminator; the rest follows on the next call
             // into a buffer big enough for all of it when the driver said how long it is.
-            const size_t wanted = indicator == SQL_NO_TOTAL
-                                      ? m_buffer.size() * 2
-                                      : size_t(filled) + size_t(indicator / unit) + 1;
-            filled += qsizetype(roomBytes / unit) - 1;
-            if (m_buffer.size() < wanted)
-                m_buffer.resize(std::max(wanted, m_buffer.size() * 2));
+            const size_t part = (size_t(room) - unit) / unit * unit;
+            const size_t wanted =
+                indicator == SQL_NO_TOTAL ? m_bytes.size() * 2 : filled + size_t(indicator) + unit;
+            filled += part;
+            if (m_bytes.size() < wanted)
+                m_bytes.resize(std::max(wanted, m_bytes.size() * 2));
         }
-        const QStringView text(reinterpret_cast<const char16_t*>(m_buffer.data()), filled);
-        if (kind == FieldValue::Kind::Text)
-            rows.appendText(text);
-        else
-            rows.append(OdbcFieldFromText(kind, text));
+        m_filled = qsizetype(filled);
         return true;
     }
 
@@ -364,12 +407,14 @@ private:
     }
 
     SQLHDBC m_dbc;
-    std::vector<SQLWCHAR> m_buffer;
+    bool m_utf8Text = false;  // text is fetched as UTF-8 (else as UTF-16)
+    std::vector<char> m_bytes;
+    qsizetype m_filled = 0;
 };
 
 class UnixOdbcApi : public OdbcApi {
 public:
-    UnixOdbcApi() {
+    explicit UnixOdbcApi(bool utf8WhereKnown) : m_utf8WhereKnown(utf8WhereKnown) {
         if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env))) {
             SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, SQLPOINTER(SQL_OV_ODBC3), 0);
         } else {
@@ -479,17 +524,18 @@ public:
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
             return nullptr;
         }
-        return std::make_unique<UnixOdbcSession>(dbc);
+        return std::make_unique<UnixOdbcSession>(dbc, m_utf8WhereKnown && NarrowTextIsUtf8(dbc));
     }
 
 private:
+    bool m_utf8WhereKnown = true;
     SQLHENV m_env = SQL_NULL_HENV;
 };
 
 }  // namespace
 
-std::unique_ptr<OdbcApi> CreateOdbcApi() {
-    return std::make_unique<UnixOdbcApi>();
+std::unique_ptr<OdbcApi> CreateOdbcApi(bool utf8WhereKnown) {
+    return std::make_unique<UnixOdbcApi>(utf8WhereKnown);
 }
 
 }  // namespace qm

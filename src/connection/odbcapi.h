@@ -100,8 +100,10 @@ public:
 };
 
 // The system's ODBC driver manager (unixODBC here). Falls back to a manager that fails every
-// call with a readable reason when no environment handle can be made.
-std::unique_ptr<OdbcApi> CreateOdbcApi();
+// call with a readable reason when no environment handle can be made. Text is fetched as
+// UTF-8 from a driver known to hand it over so (the cheaper form), else as UTF-16;
+// `utf8WhereKnown` false fetches every text as UTF-16.
+std::unique_ptr<OdbcApi> CreateOdbcApi(bool utf8WhereKnown = true);
 
 // The kind of value the program reads from a column, given the SQL type the driver reports
 // and the column's declared type name. DECIMAL and NUMERIC (and declared types of that name

@@ -221,6 +221,24 @@ void RowStore::appendText(QStringView value) {
     m_cells.push_back(Cell{FieldValue::Kind::Text, qint32(value.size()), qint64(start)});
 }
 
+void RowStore::appendUtf8(const char* value, qsizetype size) {
+    // Plain ASCII, the common case, is widened in place; anything else goes through the
+    // full decoder.
+    const size_t start = m_text.size();
+    m_text.resize(start + size_t(size));
+    char16_t* out = m_text.data() + start;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x80) {
+            m_text.resize(start);
+            appendText(QString::fromUtf8(value, size));
+            return;
+        }
+        out[i] = c;
+    }
+    m_cells.push_back(Cell{FieldValue::Kind::Text, qint32(size), qint64(start)});
+}
+
 void RowStore::append(const FieldValue& value) {
     switch (value.kind()) {
         case FieldValue::Kind::Null:

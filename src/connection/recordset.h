@@ -93,6 +93,7 @@ public:
     }
     void appendDate(QDate value);
     void appendText(QStringView value);
+    void appendUtf8(const char* value, qsizetype size);
     void append(const FieldValue& value);
     // A whole row (missing values at its end are NULL, extra ones are dropped).
     void appendRow(const std::vector<FieldValue>& row);

@@ -41,6 +41,14 @@ INSERT INTO Sales VALUES (4, NULL, NULL, NULL, NULL, NULL);
 CREATE TABLE Notes (NoteID INTEGER, Body VARCHAR(10000));
 INSERT INTO Notes VALUES (1, 'K' || char(333) || 'whai ' || replace(hex(zeroblob(3000)), '00',
   char(257)) || ' end');
+CREATE TABLE Texts (TextID INTEGER, Body VARCHAR(10000));
+INSERT INTO Texts VALUES (1, NULL);
+INSERT INTO Texts VALUES (2, '');
+INSERT INTO Texts VALUES (3, char(321, 243, 100, 378));
+INSERT INTO Texts VALUES (4, replace(hex(zeroblob(255)), '00', 'aa') || char(321) || 'x');
+INSERT INTO Texts VALUES (5, replace(hex(zeroblob(511)), '00', 'a'));
+INSERT INTO Texts VALUES (6, replace(hex(zeroblob(512)), '00', 'a'));
+INSERT INTO Texts VALUES (7, 'x' || replace(hex(zeroblob(300)), '00', char(128512)));
 )");
 
 class RealDriver : public ::testing::Test {
@@ -66,6 +74,8 @@ protected:
             return {};
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     }
+
+    void readTextsWhole();
 
     QTemporaryDir dir;
     QString driver;
@@ -336,4 +346,51 @@ TEST_F(RealDriver, LongAndNonAsciiTextArrivesWhole) {
     EXPECT_TRUE(body.startsWith(QStringLiteral("K\u014Dwhai \u0101\u0101")));
     EXPECT_TRUE(body.endsWith(QStringLiteral("\u0101 end")));
     EXPECT_EQ(body.count(QChar(0x0101)), 3000);
+}
+
+// Texts arrive whole and unchanged however they meet the fetch buffer: NULL apart from empty,
+// letters beyond ASCII, a letter cut by the buffer's end, values just under and over it, and
+// letters outside the basic plane; the same when the rows come in pieces of two.
+// Both forms the driver can hand text over in: UTF-8 and UTF-16.
+TEST_F(RealDriver, TextsArriveWholeWhereverTheyMeetTheFetchBuffer) {
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "UTF-16");
+        file = std::make_unique<CompanyFile>(state, ui, CreateOdbcApi(utf8));
+        readTextsWhole();
+    }
+}
+
+void RealDriver::readTextsWhole() {
+    state.Connected = false;
+    file->OpenCompanyFile();
+    ASSERT_TRUE(state.Connected);
+    const QString smiley = QString::fromUcs4(U"\U0001F600");
+    const std::vector<QString> expected = {
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("\u0141\u00F3d\u017A"),
+        QString(510, u'a') + QStringLiteral("\u0141x"),
+        QString(511, u'a'),
+        QString(512, u'a'),
+        u'x' + smiley.repeated(300),
+    };
+    const QString sql = QStringLiteral("SELECT TextID, Body FROM MYOB.Texts ORDER BY TextID ;");
+    const auto check = [&](const RecordSet& rs, std::vector<QString>& seen) {
+        const qint64 id = rs.integer(QStringLiteral("TextID"));
+        EXPECT_EQ(rs.isNull(QStringLiteral("Body")), id == 1) << id;
+        seen.push_back(rs.isNull(QStringLiteral("Body")) ? QString()
+                                                         : rs.text(QStringLiteral("Body")));
+    };
+    auto rs = file->RunQuery(sql);
+    ASSERT_NE(rs, nullptr);
+    std::vector<QString> whole;
+    for (; !rs->eof(); rs->moveNext()) check(*rs, whole);
+    EXPECT_EQ(whole, expected);
+
+    file->setPieceRows(2);
+    std::vector<QString> pieces;
+    ASSERT_TRUE(file->RunQueryInPieces(sql, [&](RecordSet& piece) {
+        for (; !piece.eof(); piece.moveNext()) check(piece, pieces);
+    }));
+    EXPECT_EQ(pieces, expected);
 }
