@@ -97,10 +97,10 @@ FieldValue& FieldValue::operator=(FieldValue&& other) noexcept {
     return *this;
 }
 
-bool FieldValue::textIs(QLatin1StringView text) const {
+bool FieldValue::textIs(QLatin1StringView text, const QString& dateOrder) const {
     if (m_kind == Kind::Text)
         return textValue() == text;
-    return toText() == text;
+    return toText(dateOrder) == text;
 }
 
 double FieldValue::realValue() const {

@@ -46,8 +46,8 @@ public:
     double toDouble() const;
     Money toMoney() const;  // text is parsed exactly; doubles round to 4 places
     QDate toDate() const;   // text in "yyyy-mm-dd" form is read too
-    // Whether toText() would give `text`, without making the text of a text value.
-    bool textIs(QLatin1StringView text) const;
+    // Whether toText(dateOrder) would give `text`, without making the text of a text value.
+    bool textIs(QLatin1StringView text, const QString& dateOrder = QStringLiteral("DMY")) const;
 
 private:
     // A value of one kind only is held: text in m_text (or, for a view, at m_view with
@@ -147,7 +147,7 @@ public:
     bool isNull(const QString& column) const { return field(column).isNull(); }
     // Whether text(column) would give `text`.
     bool textIs(const QString& column, QLatin1StringView text) const {
-        return field(column).textIs(text);
+        return field(column).textIs(text, m_dateOrder);
     }
 
     // Hands the rows over (for their room to be reused); the record set is then empty.

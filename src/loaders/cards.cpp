@@ -93,16 +93,16 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
             card.CustomList2ID = qint32(rs.integer(QStringLiteral("CustomList2ID")));
             card.CustomList3ID = qint32(rs.integer(QStringLiteral("CustomList3ID")));
             card.Kind = kinds.value(ListKey(card, kindList));
-            const bool keep = !(rs.text(QStringLiteral("IsInactive")) == QStringLiteral("Y") &&
+            const bool keep = !(rs.textIs(QStringLiteral("IsInactive"), QLatin1StringView("Y")) &&
                                 card.Kind.isEmpty());
 
             card.CardRecordID = qint32(rs.integer(QStringLiteral("CardRecordID")));
             card.CardIdentification = rs.text(QStringLiteral("CardIdentification"));
             if (card.CardIdentification == QStringLiteral("*None"))
                 card.CardIdentification.clear();
-            const QString cardType = rs.text(QStringLiteral("CardTypeID"));
+            const bool customer = rs.textIs(QStringLiteral("CardTypeID"), QLatin1StringView("C"));
 
-            if (cardType == QStringLiteral("C") && keep) {
+            if (customer && keep) {
                 card.Name = rs.text(QStringLiteral("Name"));
                 card.FirstName = rs.text(QStringLiteral("FirstName"));
                 card.LastName = rs.text(QStringLiteral("LastName"));

@@ -73,9 +73,11 @@ void ReportLineError(platform::Ui& ui, const QString& description) {
                QStringLiteral("Error Message"));
 }
 
-// Reads one line into `row`; false when the line is not kept.
+// Reads one line into `row`; false when the line is not kept. `owner` names the sale
+// (SaleOwner) in a data problem.
 bool ReadLine(const DataState& state, QueryRunner& runner, const SaleHeader& sale,
-              const RecordSet& rs, SaleLineRow& row, QString& zeroQuantityNotes) {
+              const QString& owner, const RecordSet& rs, SaleLineRow& row,
+              QString& zeroQuantityNotes) {
     const QString& type = sale.SaleType;
     row.SaleType = type;
     row.InvoiceStatusID = sale.InvoiceStatusID;
@@ -90,7 +92,6 @@ bool ReadLine(const DataState& state, QueryRunner& runner, const SaleHeader& sal
     row.SalespersonID = sale.SalespersonID;
 
     if (type == QStringLiteral("I")) {
-        const QString owner = SaleOwner(sale.InvoiceNumber, sale.InvoiceDate);
         const double unitPrice = NumberField(rs, QStringLiteral("TaxExclusiveUnitPrice"), owner);
         const qint32 itemID = qint32(rs.integer(QStringLiteral("ItemID")));
         const ItemTable& items = state.tables.Items;
@@ -137,7 +138,6 @@ bool ReadLine(const DataState& state, QueryRunner& runner, const SaleHeader& sal
         if (auto account = runner.RunQuery(accountSql); account && !account->eof())
             account->text(QStringLiteral("AccountNumber"));
     }
-    const QString owner = SaleOwner(sale.InvoiceNumber, sale.InvoiceDate);
     const Money amount = MoneyField(rs, QStringLiteral("TaxExclusiveAmount"), owner);
     if (amount.isZero())
         return false;
@@ -260,6 +260,7 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                       QString& zeroQuantityNotes, platform::Progress* bar = nullptr) {
     // What one sale's lines gave, held until the sales before it have been put out.
     struct SaleLines {
+        QString owner;  // the sale's name in a data problem, made with its first line
         std::vector<SaleLineRow> rows;
         QString notes;
         QStringList errors;
@@ -309,8 +310,11 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                             continue;
                         SaleLines& saleLines = read[*it - first];
                         try {
+                            const SaleHeader& sale = entries[*it].header;
+                            if (saleLines.owner.isEmpty())
+                                saleLines.owner = SaleOwner(sale.InvoiceNumber, sale.InvoiceDate);
                             SaleLineRow row;
-                            if (ReadLine(state, runner, entries[*it].header, rs, row,
+                            if (ReadLine(state, runner, sale, saleLines.owner, rs, row,
                                          saleLines.notes))
                                 saleLines.rows.push_back(std::move(row));
                         } catch (const DataProblem&) {
