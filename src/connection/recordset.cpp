@@ -97,6 +97,10 @@ FieldValue& FieldValue::operator=(FieldValue&& other) noexcept {
     return *this;
 }
 
+bool FieldValue::textIs(QStringView text) const {
+    return m_kind == Kind::Text && textValue() == text;
+}
+
 bool FieldValue::textIs(QLatin1StringView text, const QString& dateOrder) const {
     if (m_kind == Kind::Text)
         return textValue() == text;
@@ -322,6 +326,13 @@ void RecordSet::indexColumns() {
         if (!m_index.contains(key))
             m_index.insert(key, i);
     }
+}
+
+QString RecordSet::text(const QString& column, const QString& same) const {
+    const FieldValue value = field(column);
+    if (value.kind() == FieldValue::Kind::Text && !same.isNull() && value.textIs(same))
+        return same;
+    return value.toText(m_dateOrder);
 }
 
 RowStore RecordSet::takeRows() {

@@ -48,6 +48,8 @@ public:
     QDate toDate() const;   // text in "yyyy-mm-dd" form is read too
     // Whether toText(dateOrder) would give `text`, without making the text of a text value.
     bool textIs(QLatin1StringView text, const QString& dateOrder = QStringLiteral("DMY")) const;
+    // Whether this is a text value of exactly `text`.
+    bool textIs(QStringView text) const;
 
 private:
     // A value of one kind only is held: text in m_text (or, for a view, at m_view with
@@ -145,6 +147,9 @@ public:
     Money money(const QString& column) const { return field(column).toMoney(); }
     QDate date(const QString& column) const { return field(column).toDate(); }
     bool isNull(const QString& column) const { return field(column).isNull(); }
+    // text(column), sharing the text of `same` when it is that text (a column that holds the
+    // same text row after row then makes it once).
+    QString text(const QString& column, const QString& same) const;
     // Whether text(column) would give `text`.
     bool textIs(const QString& column, QLatin1StringView text) const {
         return field(column).textIs(text, m_dateOrder);

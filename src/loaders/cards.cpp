@@ -82,6 +82,9 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
     size_t keptCount = 0;
     int rowsFound = 0;
     int rowsRead = 0;
+    struct {
+        QString IsIndividual, CustomField1, CustomField2, CustomField3;
+    } last;  // the texts of the card kept before
     const auto take = [&](RecordSet& rs) {
         rowsFound += rs.rowCount();
         bar.setMaximum(rowsFound);
@@ -103,14 +106,20 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
             const bool customer = rs.textIs(QStringLiteral("CardTypeID"), QLatin1StringView("C"));
 
             if (customer && keep) {
+                // Texts repeated from the card before (or, for the last name, from the
+                // name) share that text.
                 card.Name = rs.text(QStringLiteral("Name"));
                 card.FirstName = rs.text(QStringLiteral("FirstName"));
-                card.LastName = rs.text(QStringLiteral("LastName"));
-                card.IsIndividual = rs.text(QStringLiteral("IsIndividual"));
-                card.CustomField1 = rs.text(QStringLiteral("CustomField1"));
-                card.CustomField2 = rs.text(QStringLiteral("CustomField2"));
-                card.CustomField3 = rs.text(QStringLiteral("CustomField3"));
+                card.LastName = rs.text(QStringLiteral("LastName"), card.Name);
+                card.IsIndividual = rs.text(QStringLiteral("IsIndividual"), last.IsIndividual);
+                card.CustomField1 = rs.text(QStringLiteral("CustomField1"), last.CustomField1);
+                card.CustomField2 = rs.text(QStringLiteral("CustomField2"), last.CustomField2);
+                card.CustomField3 = rs.text(QStringLiteral("CustomField3"), last.CustomField3);
                 card.Notes = rs.text(QStringLiteral("Notes"));
+                last.IsIndividual = card.IsIndividual;
+                last.CustomField1 = card.CustomField1;
+                last.CustomField2 = card.CustomField2;
+                last.CustomField3 = card.CustomField3;
                 piece.push_back(std::move(card));
                 ++keptCount;
             }

@@ -180,6 +180,46 @@ TEST(FieldValue, AmountsAtTheEndsOfTheRangeGiveWholeUnitsWithoutFailing) {
         EXPECT_EQ(c.value.toInteger(), c.units) << c.value.toText().toStdString();
 }
 
+// Texts are handed out as views into the record set's rows: a copy or a move of one holds its
+// own text, and comparing or sharing a text gives exactly what text() gives, for every kind.
+TEST(RecordSet, TextsHandedOutLiveOnAndCompareAsTextGivesThem) {
+    FieldValue copied;
+    FieldValue moved;
+    {
+        auto rs = std::make_unique<RecordSet>(
+            RecordSet({QStringLiteral("Name"), QStringLiteral("Flag"), QStringLiteral("Day")},
+                      {{FieldValue::text(QStringLiteral("\u0141\u00F3d\u017A")),
+                        FieldValue::text(QStringLiteral("Y")), FieldValue::date(QDate(2024, 3, 5))},
+                       {FieldValue::text(QString()), FieldValue::integer(1), FieldValue()}},
+                      QStringLiteral("MDY")));
+        copied = rs->field(QStringLiteral("Name"));
+        FieldValue view = rs->field(QStringLiteral("Name"));
+        moved = std::move(view);
+        const QString columns[] = {QStringLiteral("Name"), QStringLiteral("Flag"),
+                                   QStringLiteral("Day")};
+        for (int row = 0; row < 2; ++row, rs->moveNext()) {
+            for (const QString& column : columns) {
+                const QString text = rs->text(column);
+                SCOPED_TRACE(column.toStdString() + " " + std::to_string(row));
+                for (const char* probe : {"Y", "1", "", "03/05/2024", "05/03/2024"})
+                    EXPECT_EQ(rs->textIs(column, QLatin1StringView(probe)),
+                              text == QLatin1StringView(probe))
+                        << probe;
+                const QString same = QStringLiteral("Y");
+                EXPECT_EQ(rs->text(column, same), text);
+                EXPECT_EQ(rs->text(column, QString()), text);
+                EXPECT_EQ(rs->text(column, same).isNull(), text.isNull());
+            }
+        }
+        rs->moveFirst();
+        const QString y = QString::fromLatin1("Y");  // an equal text is shared, not made again
+        EXPECT_EQ(rs->text(QStringLiteral("Flag"), y).constData(), y.constData());
+    }
+    EXPECT_EQ(copied.toText(), QStringLiteral("\u0141\u00F3d\u017A"));
+    EXPECT_EQ(moved.toText(), QStringLiteral("\u0141\u00F3d\u017A"));
+    EXPECT_EQ(copied.kind(), FieldValue::Kind::Text);
+}
+
 TEST(OpenCompanyFile, DirectOpensWithTheExactStringAndSetsConnected) {
     Rig rig;
     rig.file->OpenCompanyFile();
