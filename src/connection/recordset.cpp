@@ -68,12 +68,8 @@ FieldValue::FieldValue(const FieldValue& other) {
     take(other);
 }
 
-FieldValue::FieldValue(FieldValue&& other) noexcept
-    : m_kind(other.m_kind), m_bits(other.m_bits), m_text(std::move(other.m_text)) {
-    if (other.m_view) {
-        m_bits = 0;
-        m_text = other.textValue().toString();
-    }
+FieldValue::FieldValue(FieldValue&& other) noexcept {
+    *this = std::move(other);
 }
 
 FieldValue& FieldValue::operator=(const FieldValue& other) {
@@ -85,15 +81,14 @@ FieldValue& FieldValue::operator=(const FieldValue& other) {
 FieldValue& FieldValue::operator=(FieldValue&& other) noexcept {
     if (this == &other)
         return *this;
-    m_kind = other.m_kind;
-    m_view = nullptr;
     if (other.m_view) {
-        m_bits = 0;
-        m_text = other.textValue().toString();
-    } else {
-        m_bits = other.m_bits;
-        m_text = std::move(other.m_text);
+        take(other);  // a view's text is copied, as it may not outlive its record set
+        return *this;
     }
+    m_kind = other.m_kind;
+    m_bits = other.m_bits;
+    m_view = nullptr;
+    m_text = std::move(other.m_text);
     return *this;
 }
 
@@ -244,26 +239,10 @@ void RowStore::appendUtf8(const char* value, qsizetype size) {
 }
 
 void RowStore::append(const FieldValue& value) {
-    switch (value.kind()) {
-        case FieldValue::Kind::Null:
-            appendNull();
-            break;
-        case FieldValue::Kind::Text:
-            appendText(value.toText());
-            break;
-        case FieldValue::Kind::Integer:
-            appendInteger(value.toInteger());
-            break;
-        case FieldValue::Kind::Double:
-            appendReal(value.toDouble());
-            break;
-        case FieldValue::Kind::Money:
-            appendMoney(value.toMoney());
-            break;
-        case FieldValue::Kind::Date:
-            appendDate(value.toDate());
-            break;
-    }
+    if (value.m_kind == FieldValue::Kind::Text)
+        appendText(value.textValue());
+    else
+        m_cells.push_back(Cell{value.m_kind, 0, value.m_bits});
 }
 
 void RowStore::appendRow(const std::vector<FieldValue>& row) {
@@ -281,25 +260,12 @@ void RowStore::appendRow(const std::vector<FieldValue>& row) {
 
 FieldValue RowStore::value(int row, int column) const {
     const Cell& cell = m_cells[size_t(row) * size_t(m_columns) + size_t(column)];
-    switch (cell.kind) {
-        case FieldValue::Kind::Null:
-            return FieldValue();
-        case FieldValue::Kind::Text:
-            return FieldValue::textView(
-                QStringView(m_text.data() + cell.bits, qsizetype(cell.length)));
-        case FieldValue::Kind::Integer:
-            return FieldValue::integer(cell.bits);
-        case FieldValue::Kind::Double: {
-            double value = 0.0;
-            std::memcpy(&value, &cell.bits, sizeof value);
-            return FieldValue::real(value);
-        }
-        case FieldValue::Kind::Money:
-            return FieldValue::money(Money::fromRaw(cell.bits));
-        case FieldValue::Kind::Date:
-            return FieldValue::date(QDate::fromJulianDay(cell.bits));
-    }
-    return FieldValue();
+    if (cell.kind == FieldValue::Kind::Text)
+        return FieldValue::textView(QStringView(m_text.data() + cell.bits, qsizetype(cell.length)));
+    FieldValue value;
+    value.m_kind = cell.kind;
+    value.m_bits = cell.bits;
+    return value;
 }
 
 RecordSet::RecordSet(QStringList columns, std::vector<std::vector<FieldValue>> rows,

@@ -63,6 +63,7 @@ private:
         return m_view ? QStringView(m_view, qsizetype(m_bits)) : QStringView(m_text);
     }
     void take(const FieldValue& other);
+    friend class RowStore;  // keeps values as their kind and m_bits
 
     Kind m_kind = Kind::Null;
     qint64 m_bits = 0;
