@@ -2,33 +2,94 @@
 
 #include <curl/curl.h>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QUuid>
 #include <cctype>
 #include <memory>
-#include <mutex>
 
 namespace qm::platform {
 
 namespace {
 
-void InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded when the first message is sent, not at every start of the program: with
+// the libraries it needs it is a quarter of what the program would load before doing anything.
+struct CurlApi {
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+    void (*slist_free_all)(curl_slist*) = nullptr;
+    curl_mime* (*mime_init)(CURL*) = nullptr;
+    void (*mime_free)(curl_mime*) = nullptr;
+    curl_mimepart* (*mime_addpart)(curl_mime*) = nullptr;
+    CURLcode (*mime_data)(curl_mimepart*, const char*, size_t) = nullptr;
+    CURLcode (*mime_filedata)(curl_mimepart*, const char*) = nullptr;
+    CURLcode (*mime_filename)(curl_mimepart*, const char*) = nullptr;
+    CURLcode (*mime_type)(curl_mimepart*, const char*) = nullptr;
+    CURLcode (*mime_encoder)(curl_mimepart*, const char*) = nullptr;
+    QString problem;  // why the library is not there; empty when it is
+};
+
+// The library, loaded and initialised on the first call. The library stays loaded.
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        QLibrary library(QStringLiteral("curl"), 4);
+        if (!library.load()) {
+            library.setFileName(QStringLiteral("curl"));
+            if (!library.load()) {
+                a.problem = library.errorString();
+                return a;
+            }
+        }
+        bool complete = true;
+        const auto resolve = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            if (!function) {
+                complete = false;
+                a.problem = QStringLiteral("libcurl has no ") + QLatin1String(name);
+            }
+        };
+        resolve(a.global_init, "curl_global_init");
+        resolve(a.easy_init, "curl_easy_init");
+        resolve(a.easy_setopt, "curl_easy_setopt");
+        resolve(a.easy_perform, "curl_easy_perform");
+        resolve(a.easy_cleanup, "curl_easy_cleanup");
+        resolve(a.easy_strerror, "curl_easy_strerror");
+        resolve(a.slist_append, "curl_slist_append");
+        resolve(a.slist_free_all, "curl_slist_free_all");
+        resolve(a.mime_init, "curl_mime_init");
+        resolve(a.mime_free, "curl_mime_free");
+        resolve(a.mime_addpart, "curl_mime_addpart");
+        resolve(a.mime_data, "curl_mime_data");
+        resolve(a.mime_filedata, "curl_mime_filedata");
+        resolve(a.mime_filename, "curl_mime_filename");
+        resolve(a.mime_type, "curl_mime_type");
+        resolve(a.mime_encoder, "curl_mime_encoder");
+        if (complete && a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            a.problem = QStringLiteral("libcurl could not be initialised");
+        return a;
+    }();
+    return api;
 }
 
 struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { Curl().easy_cleanup(curl); }
 };
 struct MimeDeleter {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+    void operator()(curl_mime* mime) const { Curl().mime_free(mime); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
 // Appends to a curl list, keeping ownership in `list`.
 bool Append(std::unique_ptr<curl_slist, ListDeleter>& list, const QByteArray& item) {
-    curl_slist* grown = curl_slist_append(list.get(), item.constData());
+    curl_slist* grown = Curl().slist_append(list.get(), item.constData());
     if (!grown)
         return false;
     (void)list.release();
@@ -117,8 +178,10 @@ MailResult SmtpMailSender::send(const MailMessage& message) {
                         message.attachmentPath);
     }
 
-    InitialiseCurlOnce();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlApi& api = Curl();
+    if (!api.problem.isEmpty())
+        return fail(QStringLiteral("The mail transport could not be started: ") + api.problem);
+    std::unique_ptr<CURL, CurlDeleter> curl(api.easy_init());
     if (!curl)
         return fail(QStringLiteral("The mail transport could not be started"));
     CURL* c = curl.get();
@@ -130,30 +193,30 @@ MailResult SmtpMailSender::send(const MailMessage& message) {
     const QByteArray from = '<' + message.from.toUtf8() + '>';
     const QByteArray to = '<' + message.to.toUtf8() + '>';
 
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    api.easy_setopt(c, CURLOPT_URL, url.constData());
+    api.easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     QByteArray refusal;
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &KeepServerRefusal);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(m_connectTimeout));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(m_totalTimeout));
-    curl_easy_setopt(
+    api.easy_setopt(c, CURLOPT_DEBUGFUNCTION, &KeepServerRefusal);
+    api.easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
+    api.easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(m_connectTimeout));
+    api.easy_setopt(c, CURLOPT_TIMEOUT, long(m_totalTimeout));
+    api.easy_setopt(
         c, CURLOPT_USE_SSL,
         m_settings.Security == MailSecurity::None ? long(CURLUSESSL_NONE) : long(CURLUSESSL_ALL));
     const QByteArray caFile = QFile::encodeName(m_caFile);
     if (!m_caFile.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+        api.easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     if (!m_settings.User.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        api.easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        api.easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    api.easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     std::unique_ptr<curl_slist, ListDeleter> recipients;
     if (!Append(recipients, to))
         return fail(QStringLiteral("Out of memory"));
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    api.easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
     const QDateTime now = m_clock.now();
     const QString domain = message.from.mid(message.from.indexOf(u'@') + 1);
@@ -169,30 +232,30 @@ MailResult SmtpMailSender::send(const MailMessage& message) {
     for (const QByteArray& line : headerLines)
         if (!Append(headers, line))
             return fail(QStringLiteral("Out of memory"));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    api.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
-    std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(c));
-    curl_mimepart* text = curl_mime_addpart(mime.get());
+    std::unique_ptr<curl_mime, MimeDeleter> mime(api.mime_init(c));
+    curl_mimepart* text = api.mime_addpart(mime.get());
     const QByteArray body = message.body.toUtf8();
-    curl_mime_data(text, body.constData(), size_t(body.size()));
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    curl_mime_encoder(text, "quoted-printable");
+    api.mime_data(text, body.constData(), size_t(body.size()));
+    api.mime_type(text, "text/plain; charset=UTF-8");
+    api.mime_encoder(text, "quoted-printable");
     const QByteArray attachmentPath = QFile::encodeName(message.attachmentPath);
     if (!message.attachmentPath.isEmpty()) {
-        curl_mimepart* file = curl_mime_addpart(mime.get());
-        if (curl_mime_filedata(file, attachmentPath.constData()) != CURLE_OK)
+        curl_mimepart* file = api.mime_addpart(mime.get());
+        if (api.mime_filedata(file, attachmentPath.constData()) != CURLE_OK)
             return fail(QStringLiteral("The file to attach cannot be read: ") +
                         message.attachmentPath);
         const QByteArray fileName = MailHeaderValue(QFileInfo(message.attachmentPath).fileName());
-        curl_mime_filename(file, fileName.constData());
-        curl_mime_type(file, "application/octet-stream");
-        curl_mime_encoder(file, "base64");
+        api.mime_filename(file, fileName.constData());
+        api.mime_type(file, "application/octet-stream");
+        api.mime_encoder(file, "base64");
     }
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    api.easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = api.easy_perform(c);
     if (code != CURLE_OK) {
-        QString why = QString::fromUtf8(curl_easy_strerror(code));
+        QString why = QString::fromUtf8(api.easy_strerror(code));
         const QString detail = QString::fromUtf8(errorBuffer).trimmed();
         if (!detail.isEmpty() && detail != why)
             why += QStringLiteral(" (") + detail + u')';
