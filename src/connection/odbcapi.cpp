@@ -11,7 +11,12 @@
 #include <QFile>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace qm {
@@ -274,36 +279,142 @@ private:
             columns << fromDriverText(name);
             kinds.push_back(OdbcColumnKind(type, fromDriverText(typeName)));
         }
-        piece.columns = columns;
-        piece.rows.clear(int(kinds.size()));
-        bool handedOver = false;
-        const auto handOver = [&] {
+        if (columnCount == 0) {
+            piece.columns = columns;
             take(piece);
-            handedOver = true;
-            // The room of the rows handed over, when they were left here, serves the next.
+            return true;
+        }
+        if (rowsPerPiece == 0) {
             piece.columns = columns;
             piece.rows.clear(int(kinds.size()));
-        };
-        int rowsInPiece = 0;
-        for (; columnCount > 0;) {
-            rc = SQLFetch(stmt.get());
-            if (rc == SQL_NO_DATA)
-                break;
-            if (!SQL_SUCCEEDED(rc)) {
-                fail(failure, SQL_HANDLE_STMT, stmt.get(),
-                     QStringLiteral("A row could not be fetched."));
+            if (fillPiece(stmt.get(), kinds, 0, piece, failure) == Fill::Failed)
                 return false;
-            }
-            for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c)
-                if (!fetchValue(stmt.get(), c, kinds[c - 1], piece.rows, failure))
-                    return false;
-            if (rowsPerPiece > 0 && ++rowsInPiece >= rowsPerPiece) {
-                handOver();
-                rowsInPiece = 0;
-            }
+            take(piece);
+            return true;
         }
-        if (!handedOver || piece.rows.rowCount() > 0)
-            handOver();
+        return fetchInPieces(stmt.get(), columns, kinds, rowsPerPiece, take, failure);
+    }
+
+    enum class Fill { Full, End, Failed };
+
+    // Fetches rows into `piece` until it holds `rows` rows (0: no limit) or the result ends.
+    Fill fillPiece(SQLHSTMT stmt, const std::vector<FieldValue::Kind>& kinds, int rows,
+                   OdbcResult& piece, OdbcFailure* failure) {
+        const SQLUSMALLINT columnCount = SQLUSMALLINT(kinds.size());
+        for (int filled = 0; rows == 0 || filled < rows; ++filled) {
+            const SQLRETURN rc = SQLFetch(stmt);
+            if (rc == SQL_NO_DATA)
+                return Fill::End;
+            if (!SQL_SUCCEEDED(rc)) {
+                fail(failure, SQL_HANDLE_STMT, stmt, QStringLiteral("A row could not be fetched."));
+                return Fill::Failed;
+            }
+            for (SQLUSMALLINT c = 1; c <= columnCount; ++c)
+                if (!fetchValue(stmt, c, kinds[c - 1], piece.rows, failure))
+                    return Fill::Failed;
+        }
+        return Fill::Full;
+    }
+
+    // Hands the rows over in pieces while the next piece is fetched on a thread of its own, so
+    // that what the caller does with a piece overlaps the driver's fetching of the next. Until
+    // that thread has ended only it touches the statement and the fetch buffer; the caller and
+    // it meet only at `queue`. A caller that raises stops the fetching before the error goes on.
+    bool fetchInPieces(SQLHSTMT stmt, const QStringList& columns,
+                       const std::vector<FieldValue::Kind>& kinds, int rowsPerPiece,
+                       const std::function<void(OdbcResult&)>& take, OdbcFailure* failure) {
+        struct Queue {
+            std::mutex mutex;
+            std::condition_variable changed;
+            std::optional<OdbcResult> ready;  // a fetched piece the caller has not taken yet
+            std::vector<OdbcResult> spare;    // pieces handed back, their room to reuse
+            bool finished = false;            // the fetching has ended, whole or failed
+            bool stopped = false;             // the caller wants no more pieces
+            bool failed = false;
+            std::exception_ptr error;  // what the fetching raised
+        } queue;
+        OdbcFailure fetchFailure;
+
+        const auto fetchAll = [&] {
+            try {
+                bool handedOver = false;
+                for (;;) {
+                    OdbcResult piece;
+                    {
+                        std::lock_guard<std::mutex> lock(queue.mutex);
+                        if (!queue.spare.empty()) {
+                            piece = std::move(queue.spare.back());
+                            queue.spare.pop_back();
+                        }
+                    }
+                    piece.columns = columns;
+                    piece.rows.clear(int(kinds.size()));
+                    const Fill fill = fillPiece(stmt, kinds, rowsPerPiece, piece, &fetchFailure);
+                    if (fill == Fill::Failed) {
+                        std::lock_guard<std::mutex> lock(queue.mutex);
+                        queue.failed = true;
+                        break;
+                    }
+                    const bool last = fill == Fill::End;
+                    if (!last || !handedOver || piece.rows.rowCount() > 0) {
+                        std::unique_lock<std::mutex> lock(queue.mutex);
+                        queue.changed.wait(lock, [&] { return !queue.ready || queue.stopped; });
+                        if (queue.stopped)
+                            break;
+                        queue.ready = std::move(piece);
+                        handedOver = true;
+                        queue.changed.notify_all();
+                    }
+                    if (last)
+                        break;
+                }
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(queue.mutex);
+                queue.error = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(queue.mutex);
+            queue.finished = true;
+            queue.changed.notify_all();
+        };
+        std::thread fetcher(fetchAll);
+        const auto stopFetching = [&] {
+            {
+                std::lock_guard<std::mutex> lock(queue.mutex);
+                queue.stopped = true;
+                queue.changed.notify_all();
+            }
+            fetcher.join();
+        };
+
+        for (;;) {
+            OdbcResult piece;
+            {
+                std::unique_lock<std::mutex> lock(queue.mutex);
+                queue.changed.wait(lock, [&] { return queue.ready || queue.finished; });
+                if (!queue.ready)
+                    break;
+                piece = std::move(*queue.ready);
+                queue.ready.reset();
+                queue.changed.notify_all();
+            }
+            try {
+                take(piece);
+            } catch (...) {
+                stopFetching();
+                throw;
+            }
+            // The room of the rows handed over, when they were left here, serves a later piece.
+            std::lock_guard<std::mutex> lock(queue.mutex);
+            queue.spare.push_back(std::move(piece));
+        }
+        fetcher.join();
+        if (queue.error)
+            std::rethrow_exception(queue.error);
+        if (queue.failed) {
+            if (failure)
+                *failure = fetchFailure;
+            return false;
+        }
         return true;
     }
 

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 using namespace qm;
 using qm::testing::FakeUi;
@@ -393,4 +394,34 @@ void RealDriver::readTextsWhole() {
         for (; !piece.eof(); piece.moveNext()) check(piece, pieces);
     }));
     EXPECT_EQ(pieces, expected);
+}
+
+// The rows of a long read come in pieces while the next piece is fetched: a reader that raises
+// part way stops the fetching, its error goes on unchanged, and the connection reads on.
+TEST_F(RealDriver, AReaderThatRaisesPartWayStopsTheReadingAndTheConnectionReadsOn) {
+    file->OpenCompanyFile();
+    ASSERT_TRUE(state.Connected);
+    file->setPieceRows(2);
+    const QString sql = QStringLiteral("SELECT TaxCodeID FROM MYOB.TaxCodes ;");
+    std::vector<qint64> seen;
+    EXPECT_THROW(
+        file->RunQueryInPieces(sql,
+                               [&](RecordSet& piece) {
+                                   for (; !piece.eof(); piece.moveNext())
+                                       seen.push_back(piece.integer(QStringLiteral("TaxCodeID")));
+                                   if (seen.size() == 6)
+                                       throw std::runtime_error("the reader stops");
+                               }),
+        std::runtime_error);
+    EXPECT_EQ(seen, (std::vector<qint64>{1, 2, 3, 4, 5, 6}));
+
+    seen.clear();
+    ASSERT_TRUE(file->RunQueryInPieces(sql, [&](RecordSet& piece) {
+        EXPECT_LE(piece.rowCount(), 2);
+        for (; !piece.eof(); piece.moveNext())
+            seen.push_back(piece.integer(QStringLiteral("TaxCodeID")));
+    }));
+    ASSERT_EQ(seen.size(), 25u);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], qint64(i + 1));
+    EXPECT_TRUE(ui.messages().empty());
 }
