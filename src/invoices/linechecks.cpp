@@ -279,11 +279,6 @@ QString CurrencyText(Money value) {
     return QString::fromLatin1(text, CurrencyChars(value, text));
 }
 
-void AppendCurrencyText(QByteArray& out, Money value, int places) {
-    char text[CurrencyTextRoom];
-    out.append(text, WriteCurrencyText(text, value, places) - text);
-}
-
 char* WriteCurrencyText(char* out, Money value, int places) {
     const int length = CurrencyChars(value, out);
     char* end = out + length;

@@ -78,9 +78,8 @@ QString DecimalText(double number);
 
 // A fixed-point amount as plain text without trailing zeros ("12", "12.5", "-0.25").
 QString CurrencyText(Money value);
-// CurrencyText padded by the rule of PadDecimals to `places`, appended to `out`.
-void AppendCurrencyText(QByteArray& out, Money value, int places);
-// The same written at `out` (room for CurrencyTextRoom characters); returns the end.
+// CurrencyText padded by the rule of PadDecimals to `places`, written at `out` (room for
+// CurrencyTextRoom characters); returns the end.
 constexpr int CurrencyTextRoom = Money::MaxChars + 4;
 char* WriteCurrencyText(char* out, Money value, int places);
 

@@ -213,13 +213,6 @@ void XmlSafeText(QString& text, bool percentAllowed) {
     text = kept;
 }
 
-void AppendXmlSafeText(QByteArray& out, QStringView text, bool percentAllowed) {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char* const end = WriteXmlSafeText(out.data() + start, text, percentAllowed);
-    out.resize(end - out.constData());
-}
-
 char* WriteXmlSafeText(char* out, QStringView text, bool percentAllowed) {
     for (const QChar c : text)
         if (IsXmlSafe(c.unicode(), percentAllowed))

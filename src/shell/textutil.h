@@ -78,9 +78,8 @@ int SortKeyNumberWidth(qint64 largest);
 // "a"-"z" "$" ":" "-" "_" "=" blank and the double quote, plus "%" when `percentAllowed` is set.
 // Everything else (including "&", "<", ">", line breaks and non-ASCII letters) is dropped.
 void XmlSafeText(QString& text, bool percentAllowed);
-// The same characters of `text` appended to `out` (each one byte, they are all ASCII).
-void AppendXmlSafeText(QByteArray& out, QStringView text, bool percentAllowed);
-// The same characters written at `out` (room for text.size() characters); returns the end.
+// The same characters of `text` written at `out` (each one byte, they are all ASCII; room for
+// text.size() characters); returns the end.
 char* WriteXmlSafeText(char* out, QStringView text, bool percentAllowed);
 
 }  // namespace qm

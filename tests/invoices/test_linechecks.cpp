@@ -332,9 +332,10 @@ TEST(InvoiceNumbers, DocumentAmountsArePaddedCurrencyTexts) {
         for (int places = 0; places <= 4; ++places) {
             QString expected = CurrencyText(Money::fromRaw(raw));
             PadDecimals(expected, places);
-            QByteArray actual("<");
-            AppendCurrencyText(actual, Money::fromRaw(raw), places);
-            EXPECT_EQ(actual, "<" + expected.toLatin1()) << raw << " " << places;
+            char text[CurrencyTextRoom];
+            const QByteArray actual(text,
+                                    WriteCurrencyText(text, Money::fromRaw(raw), places) - text);
+            EXPECT_EQ(actual, expected.toLatin1()) << raw << " " << places;
         }
     }
 }
