@@ -135,8 +135,8 @@ void LoadSales(DataState& state, QueryRunner& runner, platform::Progress& progre
                     const QString owner = SaleOwner(invoiceNumber, invoiceDate);
                     const QDate saleDate =
                         SaleDateField(rs, QStringLiteral("InvoiceDate"), dateOrder, owner);
-                    rs.field(
-                        QStringLiteral("Comment"));  // not shown; a result without it is refused
+                    // The comment is not shown; a result without it is still refused.
+                    rs.field(QStringLiteral("Comment"));
                     const QString memo = rs.text(QStringLiteral("Memo"));
                     CardRow& card = cards[position];
                     const Money balance =
