@@ -133,10 +133,11 @@ int RunJobCommand(const CommandLine& given) {
         platform::Ui& ui = session.ui();
         AppState state;
         RunStartup(state, ui, SystemStartupEnvironment(line.dataFolder));
-        // The fonts of a run that may print load while it connects and reads.
-        std::optional<FontWarmUp> fonts;
+        // The fonts and the printers of a run that may print load while it connects and reads.
+        platform::QtOutputDevices devices;
+        std::optional<PrintWarmUp> warmUp;
         if (job->mayPrint(state.settings))
-            fonts.emplace();
+            warmUp.emplace(devices.askPrintersAhead());
 
         // The password given in the environment is kept in memory for this run only;
         // otherwise it comes from the credential store, and an old settings file's one
@@ -168,7 +169,6 @@ int RunJobCommand(const CommandLine& given) {
             else
                 err << "quillmere: the register cannot be opened: " << registerError << "\n";
             platform::SilentProgress progress;
-            platform::QtOutputDevices devices;
             job->start(commands, file, ui, session.clock(), progress, devices);
             state.Recording.Register = nullptr;
             status = 0;

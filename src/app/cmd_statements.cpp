@@ -135,11 +135,12 @@ int RunStatements(const CommandLine& line) {
     if (const auto error = ParseStatementOptions(line, o))
         return RefuseCommandLine(*error, kStatementsUsage);
     BatchSession session(o);
-    // Statements printed or written as PDF files need the fonts: they load while the company
-    // file is read.
-    std::optional<FontWarmUp> fonts;
+    // Statements printed or written as PDF files need the fonts and the printer list: they load
+    // while the company file is read.
+    platform::QtOutputDevices devices;
+    std::optional<PrintWarmUp> warmUp;
     if (o.xlsx.isEmpty())
-        fonts.emplace();
+        warmUp.emplace(devices.askPrintersAhead());
     if (!session.start())
         return kStopped;
     AppState& state = session.state();
@@ -189,7 +190,6 @@ int RunStatements(const CommandLine& line) {
     }
 
     platform::TerminalProgress progress;
-    platform::QtOutputDevices devices;
     std::vector<GroupResult> results;
     for (const QString& group : groups)
         results.push_back(RunGroup(session, o, period, group, mail.Sender.get(), mail.SenderAddress,

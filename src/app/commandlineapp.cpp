@@ -21,9 +21,14 @@ QGuiApplication& CommandLineApplication() {
     return *application;
 }
 
-FontWarmUp::FontWarmUp() : m_thread([] { (void)QFontDatabase::families(); }) {}
+PrintWarmUp::PrintWarmUp(std::function<void()> then)
+    : m_thread([then = std::move(then)] {
+          (void)QFontDatabase::families();
+          if (then)
+              then();
+      }) {}
 
-FontWarmUp::~FontWarmUp() {
+PrintWarmUp::~PrintWarmUp() {
     if (m_thread.joinable())
         m_thread.join();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <functional>
 #include <thread>
 
 namespace qm::app {
@@ -12,15 +13,16 @@ namespace qm::app {
 QGuiApplication& CommandLineApplication();
 
 // Loads the font database on a thread of its own while the run goes on reading the company
-// file, so that the first printed page does not wait for it. The font database is safe to use
+// file, so that the first printed page does not wait for it, and then runs `then` on the same
+// thread (the asking of the print system for its printers). The font database is safe to use
 // from any thread: a page that needs it sooner waits for the loading to end. The thread is
 // waited for when this is destroyed.
-class FontWarmUp {
+class PrintWarmUp {
 public:
-    FontWarmUp();
-    ~FontWarmUp();
-    FontWarmUp(const FontWarmUp&) = delete;
-    FontWarmUp& operator=(const FontWarmUp&) = delete;
+    explicit PrintWarmUp(std::function<void()> then = {});
+    ~PrintWarmUp();
+    PrintWarmUp(const PrintWarmUp&) = delete;
+    PrintWarmUp& operator=(const PrintWarmUp&) = delete;
 
 private:
     std::thread m_thread;

@@ -14,17 +14,21 @@ namespace qm {
 
 namespace {
 
-qint32 ListKey(const CardRow& card, int listNumber) {
+qint32 ListKey(qint32 list1, qint32 list2, qint32 list3, int listNumber) {
     switch (listNumber) {
         case 1:
-            return card.CustomList1ID;
+            return list1;
         case 2:
-            return card.CustomList2ID;
+            return list2;
         case 3:
-            return card.CustomList3ID;
+            return list3;
         default:
             return 0;
     }
+}
+
+qint32 ListKey(const CardRow& card, int listNumber) {
+    return ListKey(card.CustomList1ID, card.CustomList2ID, card.CustomList3ID, listNumber);
 }
 
 // "M" for a merchant, "HO" for a head office, by the key of the business-type list: the first
@@ -76,65 +80,55 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
     bar.setCaption(QStringLiteral("Reading Cards ..."));
     bar.setValue(0);
     bar.show();
-    // The cards are taken in pieces as they are fetched: the whole result is never held, and
-    // the table is made once at its final size, so it never grows by copying.
-    std::vector<std::vector<CardRow>> kept;
-    size_t keptCount = 0;
+    // The cards are taken in pieces as they are fetched, each kept card made in its place in
+    // the table: the whole result is never held and no card is copied.
     int rowsFound = 0;
     int rowsRead = 0;
-    struct {
-        QString IsIndividual, CustomField1, CustomField2, CustomField3;
-    } last;  // the texts of the card kept before
+    const CardRow* before = nullptr;  // the card kept before, whose texts a card may share
     const auto take = [&](RecordSet& rs) {
         rowsFound += rs.rowCount();
         bar.setMaximum(rowsFound);
-        std::vector<CardRow>& piece = kept.emplace_back();
-        piece.reserve(size_t(rs.rowCount()));
         for (; !rs.eof(); rs.moveNext()) {
-            CardRow card;
-            card.CustomList1ID = qint32(rs.integer(QStringLiteral("CustomList1ID")));
-            card.CustomList2ID = qint32(rs.integer(QStringLiteral("CustomList2ID")));
-            card.CustomList3ID = qint32(rs.integer(QStringLiteral("CustomList3ID")));
-            card.Kind = kinds.value(ListKey(card, kindList));
-            const bool keep = !(rs.textIs(QStringLiteral("IsInactive"), QLatin1StringView("Y")) &&
-                                card.Kind.isEmpty());
-
-            card.CardRecordID = qint32(rs.integer(QStringLiteral("CardRecordID")));
-            card.CardIdentification = rs.text(QStringLiteral("CardIdentification"));
-            if (card.CardIdentification == QStringLiteral("*None"))
-                card.CardIdentification.clear();
-            const bool customer = rs.textIs(QStringLiteral("CardTypeID"), QLatin1StringView("C"));
-
-            if (customer && keep) {
-                // Texts repeated from the card before (or, for the last name, from the
-                // name) share that text.
-                card.Name = rs.text(QStringLiteral("Name"));
-                card.FirstName = rs.text(QStringLiteral("FirstName"));
-                card.LastName = rs.text(QStringLiteral("LastName"), card.Name);
-                card.IsIndividual = rs.text(QStringLiteral("IsIndividual"), last.IsIndividual);
-                card.CustomField1 = rs.text(QStringLiteral("CustomField1"), last.CustomField1);
-                card.CustomField2 = rs.text(QStringLiteral("CustomField2"), last.CustomField2);
-                card.CustomField3 = rs.text(QStringLiteral("CustomField3"), last.CustomField3);
-                card.Notes = rs.text(QStringLiteral("Notes"));
-                last.IsIndividual = card.IsIndividual;
-                last.CustomField1 = card.CustomField1;
-                last.CustomField2 = card.CustomField2;
-                last.CustomField3 = card.CustomField3;
-                piece.push_back(std::move(card));
-                ++keptCount;
-            }
-
             ++rowsRead;
             bar.setValue(rowsRead);
             bar.processEvents();
+
+            const qint32 list1 = qint32(rs.integer(QStringLiteral("CustomList1ID")));
+            const qint32 list2 = qint32(rs.integer(QStringLiteral("CustomList2ID")));
+            const qint32 list3 = qint32(rs.integer(QStringLiteral("CustomList3ID")));
+            const QString kind = kinds.value(ListKey(list1, list2, list3, kindList));
+            const bool keep = !(rs.textIs(QStringLiteral("IsInactive"), QLatin1StringView("Y")) &&
+                                kind.isEmpty());
+            const qint32 cardRecordID = qint32(rs.integer(QStringLiteral("CardRecordID")));
+            const bool customer = rs.textIs(QStringLiteral("CardTypeID"), QLatin1StringView("C"));
+            if (!customer || !keep)
+                continue;
+
+            CardRow& card = cards.append();
+            card.CardRecordID = cardRecordID;
+            card.CustomList1ID = list1;
+            card.CustomList2ID = list2;
+            card.CustomList3ID = list3;
+            card.Kind = kind;
+            card.CardIdentification = rs.text(QStringLiteral("CardIdentification"));
+            if (card.CardIdentification == QStringLiteral("*None"))
+                card.CardIdentification.clear();
+            // Texts repeated from the card before (or, for the last name, from the name)
+            // share that text.
+            static const CardRow none;
+            const CardRow& last = before ? *before : none;
+            card.Name = rs.text(QStringLiteral("Name"));
+            card.FirstName = rs.text(QStringLiteral("FirstName"));
+            card.LastName = rs.text(QStringLiteral("LastName"), card.Name);
+            card.IsIndividual = rs.text(QStringLiteral("IsIndividual"), last.IsIndividual);
+            card.CustomField1 = rs.text(QStringLiteral("CustomField1"), last.CustomField1);
+            card.CustomField2 = rs.text(QStringLiteral("CustomField2"), last.CustomField2);
+            card.CustomField3 = rs.text(QStringLiteral("CustomField3"), last.CustomField3);
+            card.Notes = rs.text(QStringLiteral("Notes"));
+            before = &card;
         }
     };
     RunRequiredQueryInPieces(runner, sql, take);
-    cards.reserve(qint32(keptCount));
-    for (std::vector<CardRow>& piece : kept) {
-        for (CardRow& card : piece) cards.append() = std::move(card);
-        std::vector<CardRow>().swap(piece);
-    }
 
     if (rowsRead > 0) {
         if (bar.isShown())

@@ -1,77 +1,14 @@
 #pragma once
 
-#include "shell/errors.h"
+#include "loaders/positiontable.h"
 #include "shell/money.h"
 
 #include <QString>
 #include <QtGlobal>
-#include <algorithm>
 #include <array>
 #include <memory>
-#include <vector>
 
 namespace qm {
-
-// A table of rows addressed by positions 1..count(). Position 0 exists and always holds an
-// empty row, so a lookup that finds nothing (a position below 1) can never be mistaken for
-// a stored row.
-template <typename Row>
-class PositionTable {
-public:
-    PositionTable() : m_rows(1) {}
-
-    qint32 count() const { return qint32(m_rows.size()) - 1; }
-    bool isEmpty() const { return count() == 0; }
-    bool contains(qint32 position) const { return position >= 1 && position <= count(); }
-
-    // The row at a stored position; throws RunError for any other position.
-    Row& operator[](qint32 position) {
-        check(position);
-        return m_rows[size_t(position)];
-    }
-    const Row& operator[](qint32 position) const {
-        check(position);
-        return m_rows[size_t(position)];
-    }
-
-    // The row at a stored position, or an empty row for any other position.
-    const Row& value(qint32 position) const {
-        static const Row empty{};
-        return contains(position) ? m_rows[size_t(position)] : empty;
-    }
-
-    // Appends an empty row and returns it; its position is count() afterwards.
-    Row& append() {
-        m_rows.emplace_back();
-        return m_rows.back();
-    }
-
-    // Makes room for `rows` stored rows, so appending them moves no row.
-    void reserve(qint32 rows) { m_rows.reserve(size_t(std::max<qint32>(rows, 0)) + 1); }
-
-    // Removes every stored row.
-    void clear() {
-        m_rows.clear();
-        m_rows.emplace_back();
-    }
-
-    // Every row including the empty one at position 0, indexed by position.
-    const std::vector<Row>& allRows() const { return m_rows; }
-
-    // Stored rows only (positions 1..count()), in position order.
-    auto begin() { return m_rows.begin() + 1; }
-    auto end() { return m_rows.end(); }
-    auto begin() const { return m_rows.cbegin() + 1; }
-    auto end() const { return m_rows.cend(); }
-
-private:
-    void check(qint32 position) const {
-        if (!contains(position))
-            throw RunError(QStringLiteral("Subscript out of range"));
-    }
-
-    std::vector<Row> m_rows;
-};
 
 // One value of a MYOB custom list.
 struct CustomListRow {

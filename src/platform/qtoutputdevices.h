@@ -15,6 +15,8 @@ public:
     explicit QtOutputDevices(QPageSize::PageSizeId pdfPaper = QPageSize::A4) : m_paper(pdfPaper) {}
 
     const PrinterCatalog& printers() const override { return m_printers; }
+    // See QtPrinterCatalog::askAhead.
+    std::function<void()> askPrintersAhead() { return m_printers.askAhead(); }
     std::unique_ptr<PrinterCanvas> openPrinter(const QString& name, QString* error) override;
     std::unique_ptr<PrinterCanvas> openPdf(const QString& path, QString* error) override;
     std::unique_ptr<WorkbookWriter> newWorkbook() override;

@@ -487,8 +487,52 @@ TEST(PositionTable, OnlyStoredPositionsAreAddressed) {
     EXPECT_THROW(cards[0], RunError);
     EXPECT_EQ(cards.value(0).CardRecordID, 0);
     EXPECT_EQ(cards.value(-3).CardRecordID, 0);
-    EXPECT_EQ(cards.allRows().size(), 2u);
+    EXPECT_EQ(cards.count(), 1);
     cards.clear();
     EXPECT_EQ(cards.count(), 0);
-    EXPECT_EQ(cards.allRows().size(), 1u);
+    EXPECT_THROW(cards[1], RunError);
+    cards.removeLast();
+    EXPECT_EQ(cards.count(), 0);
+}
+
+// Rows are held in blocks of growing size: rows on either side of every block's edge keep
+// their values and their places while the table grows, searches cross the edges, and copies
+// and moves hold the same rows.
+TEST(PositionTable, RowsKeepTheirPlacesAcrossBlocks) {
+    CardTable cards;
+    const CardRow* early = nullptr;
+    constexpr qint32 Rows = 5000;
+    for (qint32 position = 1; position <= Rows; ++position) {
+        CardRow& card = cards.append();
+        card.CardRecordID = 2 * position;
+        card.Name = QString::number(position);
+        if (position == 15)
+            early = &card;
+    }
+    ASSERT_EQ(cards.count(), Rows);
+    EXPECT_EQ(&cards[15], early);
+    qint32 position = 0;
+    for (const CardRow& card : cards) {
+        ++position;
+        ASSERT_EQ(card.CardRecordID, 2 * position);
+        ASSERT_EQ(card.Name, QString::number(position));
+    }
+    EXPECT_EQ(position, Rows);
+    for (const qint32 edge : {15, 16, 47, 48, 111, 112, 239, 240, 4079, 4080, Rows}) {
+        EXPECT_EQ(FindCard(cards, 2 * edge), edge) << edge;
+        EXPECT_LT(FindCard(cards, 2 * edge - 1), 1) << edge;
+    }
+    EXPECT_LT(FindCard(cards, 2 * Rows + 2), 1);
+
+    const CardTable copy = cards;
+    cards.removeLast();
+    EXPECT_EQ(cards.count(), Rows - 1);
+    EXPECT_EQ(copy.count(), Rows);
+    EXPECT_EQ(copy[Rows].Name, QString::number(Rows));
+    CardTable moved = std::move(cards);
+    EXPECT_EQ(moved.count(), Rows - 1);
+    EXPECT_EQ(moved[Rows - 1].CardRecordID, 2 * (Rows - 1));
+    EXPECT_EQ(cards.count(), 0);  // NOLINT: a moved-from table is empty and usable
+    cards.append().CardRecordID = 1;
+    EXPECT_EQ(FindCard(cards, 1), 1);
 }
