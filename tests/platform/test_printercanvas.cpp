@@ -1,5 +1,6 @@
 #include "fakes/filesizelimit.h"
 #include "platform/qtprintercanvas.h"
+#include "platform/qtprinters.h"
 #include "platform/readback.h"
 #include "shell/settings.h"
 #include "statements/layout.h"
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
+#include <thread>
 
 using qm::platform::ArialAverageCharWidthEm;
 using qm::platform::QtPrinterCanvas;
@@ -368,4 +370,24 @@ TEST(QtPrinterCanvas, SamplePage) {
             &ok);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("page-1.png"))));
+}
+
+// The printer list asked for ahead on another thread is the one asked for now; an asking that
+// is dropped without being run is not waited for.
+TEST(PrinterCatalog, AnswersAskedAheadAreTheSystemsAnswers) {
+    qm::platform::QtPrinterCatalog live;
+    const QStringList names = live.printerNames();
+    const QString defaultName = live.defaultPrinterName();
+
+    qm::platform::QtPrinterCatalog ahead;
+    std::thread asking(ahead.askAhead());
+    EXPECT_EQ(ahead.printerNames(), names);
+    EXPECT_EQ(ahead.defaultPrinterName(), defaultName);
+    asking.join();
+    EXPECT_EQ(ahead.printerNames(), names);  // asked again
+
+    qm::platform::QtPrinterCatalog dropped;
+    (void)dropped.askAhead();
+    EXPECT_EQ(dropped.printerNames(), names);
+    EXPECT_EQ(dropped.defaultPrinterName(), defaultName);
 }
