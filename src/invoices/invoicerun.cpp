@@ -322,10 +322,10 @@ InvoiceRun::Step InvoiceRun::Cards() {
     m_cardGroups = CardGroups(m_state);
     m_businessTypes = CardBusinessTypes(m_state);
     const QString headOffice = m_state.settings.HeadOfficeText.toUpper();
+    UpperCaseTexts upper;
     for (qint32 position = 1; position <= cards.count(); ++position) {
         const QString& group = m_cardGroups[size_t(position)];
-        if (m_businessTypes[size_t(position)].toUpper() == headOffice &&
-            !m_groupList.contains(group))
+        if (upper(m_businessTypes[size_t(position)]) == headOffice && !m_groupList.contains(group))
             m_groupList << group;
     }
     SortTexts(m_groupList, 0, int(m_groupList.size()));
@@ -348,9 +348,10 @@ InvoiceRun::Step InvoiceRun::HeadOffice() {
     m_progress.show();
     const QString headOffice = m_state.settings.HeadOfficeText.toUpper();
     const bool debug = m_state.settings.Debug == QLatin1String("ON");
+    UpperCaseTexts upper;
     for (qint32 position = 1; position <= cards.count(); ++position) {
         const CardRow& card = cards[position];
-        const QString type = m_businessTypes[size_t(position)].toUpper();
+        const QString& type = upper(m_businessTypes[size_t(position)]);
         if (m_cardGroups[size_t(position)] == m_selectedGroup && type == headOffice)
             m_headOfficeCard = position;
         if (type == QLatin1String("MERCHANT"))

@@ -5,7 +5,9 @@
 #include "loaders/tables.h"
 #include "platform/progress.h"
 
+#include <QHash>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -51,6 +53,23 @@ QString CardGroup(const DataState& state, qint32 position);
 // CardBusinessType give them, from one pass over the custom lists.
 std::vector<QString> CardGroups(const DataState& state);
 std::vector<QString> CardBusinessTypes(const DataState& state);
+
+// Texts in upper case, each distinct text upper-cased once: the cards' business types share a
+// few texts (CardBusinessTypes gives the cards of one value the same text), so a pass comparing
+// every card's type in upper case makes no text per card. A text is known by its characters'
+// address; the text is held with its upper case, so that address cannot come to hold another.
+class UpperCaseTexts {
+public:
+    const QString& operator()(const QString& text) {
+        auto it = m_upper.find(text.constData());
+        if (it == m_upper.end() || it->first.size() != text.size())
+            it = m_upper.insert(text.constData(), {text, text.toUpper()});
+        return it->second;
+    }
+
+private:
+    QHash<const QChar*, std::pair<QString, QString>> m_upper;
+};
 
 // The card's business type: its value in the custom list numbered StoreBoxNbr, or with
 // StoreBoxNbr 4 the head-office text (upper case) when the card's notes contain it.

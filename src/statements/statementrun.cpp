@@ -328,13 +328,14 @@ StatementRun::Step StatementRun::HeadOffice() {
         m_progress.show();
     }
     const QString headOffice = s.HeadOfficeText.toUpper();
+    UpperCaseTexts upper;
     for (qint32 position = 1; position <= cards.count(); ++position) {
         if (showProgress) {
             m_progress.setValue(position);
             m_progress.processEvents();
         }
         if (m_loop.CardGroups[size_t(position)] == m_loop.SelectedGroup &&
-            m_businessTypes[size_t(position)].toUpper() == headOffice) {
+            upper(m_businessTypes[size_t(position)]) == headOffice) {
             m_loop.HeadOfficeCard = position;
             break;
         }

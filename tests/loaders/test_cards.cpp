@@ -536,3 +536,21 @@ TEST(PositionTable, RowsKeepTheirPlacesAcrossBlocks) {
     cards.append().CardRecordID = 1;
     EXPECT_EQ(FindCard(cards, 1), 1);
 }
+
+// Upper case by text: shared copies of a text, equal texts apart, a text changed after it was
+// seen, and the empty and null texts each give their own upper case.
+TEST(UpperCaseTexts, GiveEachTextsUpperCase) {
+    UpperCaseTexts upper;
+    const QString headOffice = QStringLiteral("Head Office");
+    const QString shared = headOffice;
+    QString changing = QStringLiteral("shop");
+    EXPECT_EQ(upper(headOffice), QStringLiteral("HEAD OFFICE"));
+    EXPECT_EQ(upper(shared), QStringLiteral("HEAD OFFICE"));
+    EXPECT_EQ(upper(QStringLiteral("Head office")), QStringLiteral("HEAD OFFICE"));
+    EXPECT_EQ(upper(changing), QStringLiteral("SHOP"));
+    changing[0] = u'c';  // same length, and its own characters once changed
+    EXPECT_EQ(upper(changing), QStringLiteral("CHOP"));
+    EXPECT_EQ(upper(QStringLiteral("stra\u00dfe")), QStringLiteral("STRASSE"));
+    EXPECT_TRUE(upper(QString()).isEmpty());
+    EXPECT_TRUE(upper(QStringLiteral("")).isEmpty());
+}
