@@ -319,8 +319,7 @@ InvoiceRun::Step InvoiceRun::Cards() {
     if (!m_state.tables.CardsLoaded)
         LoadCards(m_state, m_runner, m_progress);
     const CardTable& cards = m_state.tables.Cards;
-    m_cardGroups = CardGroups(m_state);
-    m_businessTypes = CardBusinessTypes(m_state);
+    CardGroupsAndTypes(m_state, &m_cardGroups, &m_businessTypes);
     const QString headOffice = m_state.settings.HeadOfficeText.toUpper();
     UpperCaseTexts upper;
     for (qint32 position = 1; position <= cards.count(); ++position) {

@@ -221,33 +221,50 @@ QString CardGroup(const DataState& state, qint32 position) {
                                ListKey(state.tables.Cards[position], listNumber), listNumber);
 }
 
-std::vector<QString> CardGroups(const DataState& state) {
+void CardGroupsAndTypes(const DataState& state, std::vector<QString>* groups,
+                        std::vector<QString>* types) {
     const CardTable& cards = state.tables.Cards;
-    std::vector<QString> groups(size_t(cards.count()) + 1);
-    const int listNumber = state.settings.GroupBoxNbr;
-    if (listNumber < 1 || listNumber > 3)
-        return groups;
-    const QHash<qint32, QString> texts = ListTexts(state.tables.CustomLists, listNumber);
-    for (qint32 position = 1; position <= cards.count(); ++position)
-        groups[size_t(position)] = texts.value(ListKey(cards[position], listNumber));
+    const Settings& settings = state.settings;
+    const size_t size = size_t(cards.count()) + 1;
+    if (groups)
+        groups->assign(size, QString());
+    if (types)
+        types->assign(size, QString());
+    const int groupList = settings.GroupBoxNbr;
+    if (groupList < 1 || groupList > 3)
+        groups = nullptr;
+    const int typeList = settings.StoreBoxNbr;
+    if (settings.StoreBoxType != QStringLiteral("CL"))
+        types = nullptr;
+    const bool typeByList = typeList >= 1 && typeList <= 3;
+    const QHash<qint32, QString> groupTexts =
+        groups ? ListTexts(state.tables.CustomLists, groupList) : QHash<qint32, QString>();
+    const QHash<qint32, QString> typeTexts = types && typeByList
+                                                 ? ListTexts(state.tables.CustomLists, typeList)
+                                                 : QHash<qint32, QString>();
+    if (!groups && !types)
+        return;
+    // One pass over the cards for both: a large file's card table is read from memory once.
+    qint32 position = 0;
+    for (const CardRow& card : cards) {
+        ++position;
+        if (groups)
+            (*groups)[size_t(position)] = groupTexts.value(ListKey(card, groupList));
+        if (types)
+            (*types)[size_t(position)] = typeByList ? typeTexts.value(ListKey(card, typeList))
+                                                    : CardBusinessType(state, position);
+    }
+}
+
+std::vector<QString> CardGroups(const DataState& state) {
+    std::vector<QString> groups;
+    CardGroupsAndTypes(state, &groups, nullptr);
     return groups;
 }
 
 std::vector<QString> CardBusinessTypes(const DataState& state) {
-    const CardTable& cards = state.tables.Cards;
-    const Settings& settings = state.settings;
-    std::vector<QString> types(size_t(cards.count()) + 1);
-    if (settings.StoreBoxType != QStringLiteral("CL"))
-        return types;
-    if (settings.StoreBoxNbr >= 1 && settings.StoreBoxNbr <= 3) {
-        const QHash<qint32, QString> texts =
-            ListTexts(state.tables.CustomLists, settings.StoreBoxNbr);
-        for (qint32 position = 1; position <= cards.count(); ++position)
-            types[size_t(position)] = texts.value(ListKey(cards[position], settings.StoreBoxNbr));
-    } else {
-        for (qint32 position = 1; position <= cards.count(); ++position)
-            types[size_t(position)] = CardBusinessType(state, position);
-    }
+    std::vector<QString> types;
+    CardGroupsAndTypes(state, nullptr, &types);
     return types;
 }
 

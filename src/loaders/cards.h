@@ -53,6 +53,9 @@ QString CardGroup(const DataState& state, qint32 position);
 // CardBusinessType give them, from one pass over the custom lists.
 std::vector<QString> CardGroups(const DataState& state);
 std::vector<QString> CardBusinessTypes(const DataState& state);
+// Both at once (either may be null), in one pass over the cards.
+void CardGroupsAndTypes(const DataState& state, std::vector<QString>* groups,
+                        std::vector<QString>* types);
 
 // Texts in upper case, each distinct text upper-cased once: the cards' business types share a
 // few texts (CardBusinessTypes gives the cards of one value the same text), so a pass comparing

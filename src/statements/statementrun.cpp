@@ -282,8 +282,7 @@ StatementRun::Step StatementRun::CustomLists() {
 StatementRun::Step StatementRun::Cards() {
     CardTable& cards = m_state.tables.Cards;
     const size_t size = size_t(cards.count()) + 1;
-    m_loop.CardGroups = CardGroups(m_state);
-    m_businessTypes = CardBusinessTypes(m_state);
+    CardGroupsAndTypes(m_state, &m_loop.CardGroups, &m_businessTypes);
     m_customerTotals.assign(size, Money());
     m_loop.CardTicked.assign(size, false);
     for (qint32 position = 1; position <= cards.count(); ++position) {
