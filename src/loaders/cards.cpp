@@ -128,7 +128,12 @@ void LoadCards(DataState& state, QueryRunner& runner, platform::Progress& progre
             before = &card;
         }
     };
-    RunRequiredQueryInPieces(runner, sql, take);
+    try {
+        RunRequiredQueryInPieces(runner, sql, take);
+    } catch (...) {
+        cards.clear();  // a load that fails leaves no cards, not the ones read before it failed
+        throw;
+    }
 
     if (rowsRead > 0) {
         if (bar.isShown())

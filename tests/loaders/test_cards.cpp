@@ -309,6 +309,26 @@ TEST_F(CardsTest, FailedQueryRaisesAndLeavesNoStaleTable) {
     EXPECT_FALSE(state.tables.CardsLoaded);
 }
 
+// The cards come in pieces and are kept as they come: a read that fails after a first piece
+// leaves no cards either.
+TEST_F(CardsTest, ReadFailingPartWayLeavesNoCards) {
+    struct FailingAfterAPiece : FakeQueryRunner {
+        bool RunQueryInPieces(const QString& sql,
+                              const std::function<void(RecordSet&)>& piece) override {
+            auto rows = RunQuery(sql);
+            if (rows)
+                piece(*rows);
+            return false;
+        }
+    } failing;
+    failing.answer(kCardsSql, MakeRecordSet(kCardColumns,
+                                            {CardRecord(1, QStringLiteral("C"), QStringLiteral("A"),
+                                                        QStringLiteral("N"), 0, 0)}));
+    EXPECT_THROW(LoadCards(state, failing, progress), QueryFailed);
+    EXPECT_EQ(state.tables.Cards.count(), 0);
+    EXPECT_FALSE(state.tables.CardsLoaded);
+}
+
 TEST_F(CardsTest, FailedAddressQueryRaisesAndLeavesTheCardsToBeReadAgain) {
     load({CardRecord(1, QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("N"), 0, 0)});
     const QString sql = KeyedSelectSql(CardAddressesSelect(), KeyListForm::InList,
