@@ -133,11 +133,11 @@ int RunJobCommand(const CommandLine& given) {
         platform::Ui& ui = session.ui();
         AppState state;
         RunStartup(state, ui, SystemStartupEnvironment(line.dataFolder));
-        // The fonts and the printers of a run that may print load while it connects and reads.
+        // What the run needs later (and the fonts and the printers of a run that may print)
+        // loads while it connects and reads.
         platform::QtOutputDevices devices;
-        std::optional<PrintWarmUp> warmUp;
-        if (job->mayPrint(state.settings))
-            warmUp.emplace(devices.askPrintersAhead());
+        const bool mayPrint = job->mayPrint(state.settings);
+        RunWarmUp warmUp(mayPrint, mayPrint ? devices.askPrintersAhead() : nullptr);
 
         // The password given in the environment is kept in memory for this run only;
         // otherwise it comes from the credential store, and an old settings file's one

@@ -138,9 +138,8 @@ int RunStatements(const CommandLine& line) {
     // Statements printed or written as PDF files need the fonts and the printer list: they load
     // while the company file is read.
     platform::QtOutputDevices devices;
-    std::optional<PrintWarmUp> warmUp;
-    if (o.xlsx.isEmpty())
-        warmUp.emplace(devices.askPrintersAhead());
+    const bool mayPrint = o.xlsx.isEmpty();
+    RunWarmUp warmUp(mayPrint, mayPrint ? devices.askPrintersAhead() : nullptr);
     if (!session.start())
         return kStopped;
     AppState& state = session.state();

@@ -1,6 +1,7 @@
 #include "app/commandlineapp.h"
 
 #include "app/commands.h"
+#include "shell/outputrecords.h"
 
 #include <QFontDatabase>
 
@@ -21,14 +22,16 @@ QGuiApplication& CommandLineApplication() {
     return *application;
 }
 
-PrintWarmUp::PrintWarmUp(std::function<void()> then)
-    : m_thread([then = std::move(then)] {
-          (void)QFontDatabase::families();
+RunWarmUp::RunWarmUp(bool fonts, std::function<void()> then)
+    : m_thread([fonts, then = std::move(then)] {
+          PrepareFileHashing();
+          if (fonts)
+              (void)QFontDatabase::families();
           if (then)
               then();
       }) {}
 
-PrintWarmUp::~PrintWarmUp() {
+RunWarmUp::~RunWarmUp() {
     if (m_thread.joinable())
         m_thread.join();
 }

@@ -12,17 +12,18 @@ namespace qm::app {
 // that printed nothing more than its reading of a small company file.
 QGuiApplication& CommandLineApplication();
 
-// Loads the font database on a thread of its own while the run goes on reading the company
-// file, so that the first printed page does not wait for it, and then runs `then` on the same
-// thread (the asking of the print system for its printers). The font database is safe to use
-// from any thread: a page that needs it sooner waits for the loading to end. The thread is
-// waited for when this is destroyed.
-class PrintWarmUp {
+// Makes ready on a thread of its own, while the run goes on connecting and reading the company
+// file, what the run needs later: the digest that hashes written files for the register, with
+// `fonts` the font database (so that the first printed page does not wait for it), and then
+// runs `then` on the same thread (the asking of the print system for its printers). Both are
+// safe to use from any thread: what needs them sooner waits for the loading to end. The thread
+// is waited for when this is destroyed.
+class RunWarmUp {
 public:
-    explicit PrintWarmUp(std::function<void()> then = {});
-    ~PrintWarmUp();
-    PrintWarmUp(const PrintWarmUp&) = delete;
-    PrintWarmUp& operator=(const PrintWarmUp&) = delete;
+    explicit RunWarmUp(bool fonts, std::function<void()> then = {});
+    ~RunWarmUp();
+    RunWarmUp(const RunWarmUp&) = delete;
+    RunWarmUp& operator=(const RunWarmUp&) = delete;
 
 private:
     std::thread m_thread;

@@ -66,6 +66,13 @@ void RecordMail(ShellState& state, platform::Ui& ui, const QString& to, const QS
     Store(state, ui, entry, about);
 }
 
+void PrepareFileHashing() {
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                          &EVP_MD_CTX_free);
+    if (context)
+        EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
+}
+
 QString FileSha256(const QString& path, qint64* size) {
     if (size)
         *size = -1;

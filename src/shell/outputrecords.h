@@ -54,6 +54,11 @@ void RecordMail(ShellState& state, platform::Ui& ui, const QString& to, const QS
 // file cannot be read.
 QString FileSha256(const QString& path, qint64* size = nullptr);
 
+// Makes the digest ready (its library reads its configuration and loads its implementations on
+// first use, about a millisecond), so that a later FileSha256 does not wait for it. Safe to
+// call from any thread.
+void PrepareFileHashing();
+
 // The register's name of a run: "statements" for "GRST", "invoices" for "INV", else the code.
 QString RunNameOf(const QString& reportCode);
 
