@@ -286,20 +286,39 @@ std::unique_ptr<RecordSet> CompanyFile::execute(const QString& sql) {
         RecordSet::fromRows(std::move(result.columns), std::move(result.rows), dateOrder()));
 }
 
+bool CompanyFile::readInPieces(const QString& sql, const std::function<void(RecordSet&)>& piece,
+                               bool* handedOver) {
+    *handedOver = false;
+    if (!readyToRun())
+        return false;
+    const QString order = dateOrder();
+    return m_session->executeInPieces(
+        sql, m_pieceRows,
+        [&](OdbcResult& rows) {
+            RecordSet set =
+                RecordSet::fromRows(std::move(rows.columns), std::move(rows.rows), order);
+            *handedOver = true;
+            piece(set);
+            rows.rows = set.takeRows();  // its room serves the next piece
+        },
+        &m_lastFailure);
+}
+
 bool CompanyFile::RunQueryInPieces(const QString& sql,
                                    const std::function<void(RecordSet&)>& piece) {
-    const QString order = dateOrder();
-    const bool ok =
-        readyToRun() && m_session->executeInPieces(
-                            sql, m_pieceRows,
-                            [&](OdbcResult& rows) {
-                                RecordSet set = RecordSet::fromRows(std::move(rows.columns),
-                                                                    std::move(rows.rows), order);
-                                piece(set);
-                                rows.rows = set.takeRows();  // its room serves the next piece
-                            },
-                            &m_lastFailure);
+    bool handedOver = false;
+    const bool ok = readInPieces(sql, piece, &handedOver);
     if (!ok)
+        showQueryFailure();
+    return ok;
+}
+
+bool CompanyFile::TryQueryInPieces(const QString& sql, bool* refused,
+                                   const std::function<void(RecordSet&)>& piece) {
+    bool handedOver = false;
+    const bool ok = readInPieces(sql, piece, &handedOver);
+    *refused = !ok && !handedOver && Connected() && IsRestrictedUserFailure(m_lastFailure);
+    if (!ok && !*refused)
         showQueryFailure();
     return ok;
 }

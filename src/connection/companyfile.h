@@ -46,6 +46,9 @@ public:
     // The rows in pieces of pieceRows() rows while they are fetched (see QueryRunner).
     bool RunQueryInPieces(const QString& sql,
                           const std::function<void(RecordSet&)>& piece) override;
+    // As TryQuery, with the rows in pieces (see QueryRunner).
+    bool TryQueryInPieces(const QString& sql, bool* refused,
+                          const std::function<void(RecordSet&)>& piece) override;
     int pieceRows() const { return m_pieceRows; }
     void setPieceRows(int rows) { m_pieceRows = std::max(rows, 1); }
     // Passes the note to the Ui's transcript.
@@ -76,6 +79,10 @@ private:
     // Runs the SQL; nullptr with m_lastFailure filled when it failed (nothing shown).
     std::unique_ptr<RecordSet> execute(const QString& sql);
     void showQueryFailure();
+    // Runs the SQL handing its rows to `piece`; false with m_lastFailure filled when it failed
+    // (nothing shown). *handedOver tells whether any piece reached `piece`.
+    bool readInPieces(const QString& sql, const std::function<void(RecordSet&)>& piece,
+                      bool* handedOver);
 
     CompanyFileState& m_state;
     platform::Ui& m_ui;

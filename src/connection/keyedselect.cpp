@@ -57,26 +57,33 @@ bool RunKeyedSelect(QueryRunner& runner, const KeyedSelect& select, const std::v
         bool done = false;
         while (!done && runner.keyListForm() != KeyListForm::OneByOne) {
             const KeyListForm form = runner.keyListForm();
+            const QString sql = KeyedSelectSql(select, form, batch, count);
             bool refused = false;
-            auto result = runner.TryQuery(KeyedSelectSql(select, form, batch, count), &refused);
-            if (result) {
+            if (select.inPieces) {
+                done = runner.TryQueryInPieces(sql, &refused, rows);
+            } else if (auto result = runner.TryQuery(sql, &refused)) {
                 rows(*result);
                 done = true;
-            } else if (refused) {
-                const KeyListForm next =
-                    form == KeyListForm::InList ? KeyListForm::OrList : KeyListForm::OneByOne;
-                runner.setKeyListForm(next);
-                NoteFallback(runner, next);
+            }
+            if (done)
+                break;
+            if (!refused)
+                return false;
+            const KeyListForm next =
+                form == KeyListForm::InList ? KeyListForm::OrList : KeyListForm::OneByOne;
+            runner.setKeyListForm(next);
+            NoteFallback(runner, next);
+        }
+        for (int i = 0; !done && i < count; ++i) {
+            const QString sql = KeyedSelectSql(select, KeyListForm::OneByOne, batch + i, 1);
+            if (select.inPieces) {
+                if (!runner.RunQueryInPieces(sql, rows))
+                    return false;
+            } else if (auto result = runner.RunQuery(sql)) {
+                rows(*result);
             } else {
                 return false;
             }
-        }
-        for (int i = 0; !done && i < count; ++i) {
-            auto result =
-                runner.RunQuery(KeyedSelectSql(select, KeyListForm::OneByOne, batch + i, 1));
-            if (!result)
-                return false;
-            rows(*result);
         }
     }
     return true;

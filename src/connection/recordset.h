@@ -211,6 +211,19 @@ public:
         return true;
     }
 
+    // TryQuery with the rows handed over in pieces as RunQueryInPieces hands them. A refusal
+    // is only reported while no piece has been handed over, so running the SQL again in
+    // another form never hands a row twice; a failure after a first piece is shown as
+    // RunQuery shows it. By default the whole result is one piece.
+    virtual bool TryQueryInPieces(const QString& sql, bool* refused,
+                                  const std::function<void(RecordSet&)>& piece) {
+        auto rs = TryQuery(sql, refused);
+        if (!rs)
+            return false;
+        piece(*rs);
+        return true;
+    }
+
     // Records something about the reading for the run's transcript; shows no window.
     virtual void Note(const QString& text) { Q_UNUSED(text); }
 

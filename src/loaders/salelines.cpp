@@ -191,7 +191,9 @@ KeyedSelect SaleLinesSelect(const QString& saleType) {
         sql += QLatin1String(*it) +
                (it + 1 == columns.end() ? QStringLiteral(" ") : QStringLiteral(", "));
     sql += QStringLiteral("FROM ") + QLatin1String(type->lineTable) + QStringLiteral(" ");
-    return KeyedSelect{sql, false, QStringLiteral("SaleID")};
+    // A service line looks up its account with a query of its own while the lines are read.
+    const bool inPieces = saleType != QLatin1String("S");
+    return KeyedSelect{sql, false, QStringLiteral("SaleID"), inPieces};
 }
 
 QString SaleLinesSql(const QString& saleType, qint32 saleID) {
@@ -293,8 +295,8 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                 return;
             }
             // A failed query has been reported by the connection; the batch's sales then have
-            // no lines.
-            RunKeyedSelect(runner, select, saleIDs, [&](RecordSet& rs) {
+            // no lines, even when some came before the failure.
+            const bool batchRead = RunKeyedSelect(runner, select, saleIDs, [&](RecordSet& rs) {
                 rowsFound += rs.rowCount();
                 if (bar)
                     bar->setMaximum(rowsFound);
@@ -335,6 +337,8 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                     }
                 }
             });
+            if (!batchRead)
+                read.assign(end - first, SaleLines());
         }
         for (size_t i = first; i < end; ++i) {
             const SaleRead& entry = entries[i];

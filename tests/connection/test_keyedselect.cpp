@@ -27,12 +27,15 @@ std::vector<qint32> Keys(qint32 count) {
 
 // A company file behind a fake driver that answers every query with one row per key it names
 // and refuses the IN form, the OR form or any query as the test says, with the given SQLSTATE.
+// With `failAfterRows` set, every query fails with that SQLSTATE while it is being fetched,
+// after handing over so many rows.
 struct Driver {
     CompanyFileState state;
     FakeUi ui;
     FakeOdbc* odbc = nullptr;
     std::unique_ptr<CompanyFile> file;
     bool refuseIn = false, refuseOr = false, refuseAll = false;
+    int failAfterRows = -1;
     QString refusal = QStringLiteral("42000");
 
     Driver() {
@@ -60,6 +63,11 @@ struct Driver {
         auto it = number.globalMatch(sql.mid(where));
         while (it.hasNext()) {
             const qint64 key = it.next().captured(1).toLongLong();
+            if (a.result.rows.rowCount() == failAfterRows) {
+                a.ok = false;
+                a.failure = FakeOdbc::failureOf(refusal, QStringLiteral("[MYOB]Fetch failed"));
+                break;
+            }
             a.result.rows.appendRow({FieldValue::integer(key), FieldValue::integer(key * 10)});
         }
         return a;
@@ -135,29 +143,33 @@ TEST(RunKeyedSelect, RefusedFormsFallBackOnceToOrThenToOneKeyPerQuery) {
         {"42S00", true, true, 503, 2},  // both refused: IN, OR, then 501 single keys
         {"37000", false, true, 2, 0},   // OR is never tried while IN is spoken
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.refusal) + (c.refuseIn ? " IN" : "") +
-                     (c.refuseOr ? " OR" : ""));
-        Driver driver;
-        driver.refusal = QLatin1String(c.refusal);
-        driver.refuseIn = c.refuseIn;
-        driver.refuseOr = c.refuseOr;
-        EXPECT_EQ(driver.read(Keys(501)), Keys(501));
-        EXPECT_EQ(driver.statements().size(), c.queries);
-        EXPECT_EQ(driver.ui.notes.size(), c.notes);
-        EXPECT_TRUE(driver.ui.shown.empty());  // a fallback shows no window
+    // Rows in pieces as they are fetched, and in one piece: a refused form hands over no row,
+    // so each key's row comes once, in order.
+    for (const int pieceRows : {2, 4096})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.refusal) + (c.refuseIn ? " IN" : "") +
+                         (c.refuseOr ? " OR" : "") + " pieces of " + std::to_string(pieceRows));
+            Driver driver;
+            driver.file->setPieceRows(pieceRows);
+            driver.refusal = QLatin1String(c.refusal);
+            driver.refuseIn = c.refuseIn;
+            driver.refuseOr = c.refuseOr;
+            EXPECT_EQ(driver.read(Keys(501)), Keys(501));
+            EXPECT_EQ(driver.statements().size(), c.queries);
+            EXPECT_EQ(driver.ui.notes.size(), c.notes);
+            EXPECT_TRUE(driver.ui.shown.empty());  // a fallback shows no window
 
-        // The form the driver took is kept for the rest of the run.
-        driver.odbc->log->statements.clear();
-        EXPECT_EQ(driver.read(Keys(3)), Keys(3));
-        EXPECT_EQ(driver.statements().size(), c.refuseIn && c.refuseOr ? 3 : 1);
-        EXPECT_EQ(driver.ui.notes.size(), c.notes);
-        if (c.refuseIn && !c.refuseOr) {
-            EXPECT_EQ(driver.statements().value(0),
-                      QStringLiteral("SELECT SaleID, Amount FROM MYOB.MiscSaleLines WHERE "
-                                     "(SaleID = 1 OR SaleID = 2 OR SaleID = 3) ;"));
+            // The form the driver took is kept for the rest of the run.
+            driver.odbc->log->statements.clear();
+            EXPECT_EQ(driver.read(Keys(3)), Keys(3));
+            EXPECT_EQ(driver.statements().size(), c.refuseIn && c.refuseOr ? 3 : 1);
+            EXPECT_EQ(driver.ui.notes.size(), c.notes);
+            if (c.refuseIn && !c.refuseOr) {
+                EXPECT_EQ(driver.statements().value(0),
+                          QStringLiteral("SELECT SaleID, Amount FROM MYOB.MiscSaleLines WHERE "
+                                         "(SaleID = 1 OR SaleID = 2 OR SaleID = 3) ;"));
+            }
         }
-    }
     Driver both;
     both.refuseIn = both.refuseOr = true;
     both.read(Keys(2));
@@ -200,4 +212,33 @@ TEST(RunKeyedSelect, OtherFailuresAreShownAndEndTheRead) {
     EXPECT_EQ(broken.ui.messages()[0].text,
               QStringLiteral("An error has occurred - [MYOB]Syntax error"));
     EXPECT_EQ(broken.file->keyListForm(), KeyListForm::InList);
+}
+
+TEST(RunKeyedSelect, AFailureAfterAFirstPieceIsShownOnceAndNeverTakenForARefusal) {
+    // The driver fails in the syntax-error class while fetching, after four rows: the two
+    // pieces handed over have been read, so the batch is not run again in another form.
+    Driver driver;
+    driver.file->setPieceRows(2);
+    driver.failAfterRows = 4;
+    bool ok = true;
+    EXPECT_EQ(driver.read(Keys(600), &ok), Keys(4));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(driver.statements().size(), 1);
+    EXPECT_TRUE(driver.ui.notes.isEmpty());
+    ASSERT_EQ(driver.ui.messages().size(), 1u);
+    EXPECT_EQ(driver.ui.messages()[0].text,
+              QStringLiteral("UserID restrictions in MYOB prevent access to the data"));
+    EXPECT_EQ(driver.file->keyListForm(), KeyListForm::InList);
+
+    // The same failure before a first piece was handed over is a refusal: nothing was read, so
+    // the batch runs again with OR, then (failing alike) one key per query, and every key's
+    // row comes once.
+    Driver early;
+    early.file->setPieceRows(8);
+    early.failAfterRows = 4;
+    EXPECT_EQ(early.read(Keys(600), &ok), Keys(600));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(early.statements().size(), 2 + 600);
+    EXPECT_EQ(early.ui.notes.size(), 2);
+    EXPECT_TRUE(early.ui.shown.empty());
 }

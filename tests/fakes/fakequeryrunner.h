@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -48,12 +49,18 @@ inline RecordSet MakeRecordSet(const QStringList& columns,
 // of its one-key queries ("... WHERE|AND col = 1 ;"), rows in key order, or else (for a list
 // or a one-key query) the answer of the query without the key condition ("... ;"), keeping the
 // rows whose column holds one of the keys; then the handler; anything else gets an empty result (no
-// columns, no rows). An answer of std::nullopt simulates a failed query (nullptr).
+// columns, no rows). An answer of std::nullopt simulates a failed query (nullptr). Rows read in
+// pieces come in pieces of `pieceRows` rows (0: the whole result in one piece).
 class FakeQueryRunner : public QueryRunner {
 public:
     QStringList queries;
     QHash<QString, std::optional<RecordSet>> answers;
     std::function<std::optional<RecordSet>(const QString& sql)> handler;
+
+    int pieceRows = 0;
+    // Queries that fail part way when read in pieces, after handing over the whole pieces of
+    // so many rows.
+    QHash<QString, int> failsAfterRows;
 
     void answer(const QString& sql, RecordSet result) { answers.insert(sql, std::move(result)); }
     void fail(const QString& sql) { answers.insert(sql, std::nullopt); }
@@ -72,6 +79,42 @@ public:
         if (!result)
             return nullptr;
         return std::make_unique<RecordSet>(*result);
+    }
+
+    bool RunQueryInPieces(const QString& sql,
+                          const std::function<void(RecordSet&)>& piece) override {
+        auto whole = RunQuery(sql);
+        if (!whole)
+            return false;
+        const int failAfter = failsAfterRows.value(sql, -1);
+        if (failAfter < 0 && (pieceRows < 1 || whole->rowCount() <= pieceRows)) {
+            piece(*whole);
+            return true;
+        }
+        std::vector<std::vector<FieldValue>> rows;
+        for (int read = 0; !whole->eof(); whole->moveNext(), ++read) {
+            if (read == failAfter)
+                return false;
+            std::vector<FieldValue> row;
+            for (const QString& c : whole->columns()) row.push_back(whole->field(c));
+            rows.push_back(std::move(row));
+            if (int(rows.size()) == std::max(pieceRows, 1)) {
+                RecordSet part(whole->columns(), std::move(rows), whole->dateOrder());
+                piece(part);
+                rows.clear();
+            }
+        }
+        if (!rows.empty()) {
+            RecordSet part(whole->columns(), std::move(rows), whole->dateOrder());
+            piece(part);
+        }
+        return true;
+    }
+
+    bool TryQueryInPieces(const QString& sql, bool* refused,
+                          const std::function<void(RecordSet&)>& piece) override {
+        *refused = false;
+        return RunQueryInPieces(sql, piece);
     }
 
     // The answer of a key-list query from the answers of its parts; nothing when none is set.

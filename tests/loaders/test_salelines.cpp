@@ -430,52 +430,71 @@ TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount) {
 TEST_F(SaleLinesTest, SalesAndTheirLinesAreReadInBatchesOfFiveHundredInSaleIDOrder) {
     for (const qint32 count : {0, 1, 500, 501}) {
         SCOPED_TRACE(count);
-        // The sales come from the driver newest first; each has two lines.
+        // The sales come from the driver newest first; each has two lines, and every hundredth
+        // a zero-quantity line between them that is noted.
         std::vector<std::vector<FieldValue>> rows;
+        QString expectedNotes;
+        int lineRows = 0;
         for (qint32 id = count; id >= 1; --id) {
             rows.push_back(SaleRecord(id, id % 2 ? 10 : 30, QStringLiteral("%1").arg(id)));
-            itemLines(id, {ItemLine(id, 100, Real(1), 1.0, "1", "1.15"),
-                           ItemLine(id, 200, Real(2), 1.0, "2", "2.30")});
+            std::vector<std::vector<FieldValue>> saleLines = {
+                ItemLine(id, 100, Real(1), 1.0, "1", "1.15"),
+                ItemLine(id, 200, Real(2), 1.0, "2", "2.30")};
+            if (id % 100 == 1) {
+                saleLines.insert(saleLines.begin() + 1, ItemLine(id, 300, Real(0), 4.0, "0", "0"));
+                expectedNotes.prepend(
+                    QStringLiteral("Zero quantity found in invoice %1\r\n").arg(id));
+            }
+            lineRows += int(saleLines.size());
+            itemLines(id, saleLines);
         }
         sales(rows);
-        for (FakeQueryRunner* reader :
-             {static_cast<FakeQueryRunner*>(&runner), static_cast<FakeQueryRunner*>(nullptr)}) {
-            // A driver that took neither key-list form reads one key per query.
-            FakeQueryRunner oneByOne;
-            if (!reader) {
-                oneByOne.answers = runner.answers;
-                oneByOne.answers.insert(
-                    QStringLiteral("SELECT CardRecordID FROM MYOB.Cards WHERE CustomList1ID = 1 ;"),
-                    runner.answers.value(kNorthCardsSql));
-                oneByOne.setKeyListForm(KeyListForm::OneByOne);
-            }
-            FakeQueryRunner& used = reader ? *reader : oneByOne;
-            used.queries.clear();
-            lines.clear();
-            ReadInvoiceSales(state, used, ui, progress, query, groups, lines, notes);
-
-            ASSERT_EQ(lines.count(), 2 * count);
-            // The count of lines read runs on over the batches.
-            if (count > 0) {
-                EXPECT_EQ(progress.counts[QStringLiteral("Reading Item sale lines ...")],
-                          std::make_pair(2 * count, 2 * count));
-            }
-            for (qint32 row = 1; row <= lines.count(); ++row) {
-                EXPECT_EQ(lines[row].SaleID, (row + 1) / 2);
-                EXPECT_EQ(lines[row].ItemID, row % 2 ? 100 : 200);
-            }
-            if (reader) {
-                // The group's cards, its sales, then the lines of every 500 sales.
-                EXPECT_EQ(used.queries.size(), 2 + (count + 499) / 500);
-                if (count == 501) {
-                    EXPECT_EQ(used.queries.last(),
-                              KeyedSql(SaleLinesSelect(QStringLiteral("I")), {501}));
+        // Rows in one piece per query, and in pieces of three rows that split sales and
+        // batches anywhere.
+        for (const int pieceRows : {0, 3})
+            for (FakeQueryRunner* reader :
+                 {static_cast<FakeQueryRunner*>(&runner), static_cast<FakeQueryRunner*>(nullptr)}) {
+                SCOPED_TRACE(pieceRows);
+                // A driver that took neither key-list form reads one key per query.
+                FakeQueryRunner oneByOne;
+                if (!reader) {
+                    oneByOne.answers = runner.answers;
+                    oneByOne.answers.insert(
+                        QStringLiteral(
+                            "SELECT CardRecordID FROM MYOB.Cards WHERE CustomList1ID = 1 ;"),
+                        runner.answers.value(kNorthCardsSql));
+                    oneByOne.setKeyListForm(KeyListForm::OneByOne);
                 }
-            } else {
-                // One card, sale or sale's lines per query, with the same rows.
-                EXPECT_EQ(used.queries.size(), 1 + 3 + count);
+                FakeQueryRunner& used = reader ? *reader : oneByOne;
+                used.pieceRows = pieceRows;
+                used.queries.clear();
+                lines.clear();
+                notes.clear();
+                ReadInvoiceSales(state, used, ui, progress, query, groups, lines, notes);
+
+                ASSERT_EQ(lines.count(), 2 * count);
+                EXPECT_EQ(notes, expectedNotes);
+                // The count of lines read runs on over the batches.
+                if (count > 0) {
+                    EXPECT_EQ(progress.counts[QStringLiteral("Reading Item sale lines ...")],
+                              std::make_pair(lineRows, lineRows));
+                }
+                for (qint32 row = 1; row <= lines.count(); ++row) {
+                    EXPECT_EQ(lines[row].SaleID, (row + 1) / 2);
+                    EXPECT_EQ(lines[row].ItemID, row % 2 ? 100 : 200);
+                }
+                if (reader) {
+                    // The group's cards, its sales, then the lines of every 500 sales.
+                    EXPECT_EQ(used.queries.size(), 2 + (count + 499) / 500);
+                    if (count == 501) {
+                        EXPECT_EQ(used.queries.last(),
+                                  KeyedSql(SaleLinesSelect(QStringLiteral("I")), {501}));
+                    }
+                } else {
+                    // One card, sale or sale's lines per query, with the same rows.
+                    EXPECT_EQ(used.queries.size(), 1 + 3 + count);
+                }
             }
-        }
     }
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -491,7 +510,17 @@ TEST_F(SaleLinesTest, AFailedBatchLosesItsOwnSalesLinesOnly) {
     }
     sales(rows);
     // The connection has told the user about the failure already.
-    runner.fail(KeyedSql(SaleLinesSelect(QStringLiteral("I")), firstBatch));
+    const QString firstBatchSql = KeyedSql(SaleLinesSelect(QStringLiteral("I")), firstBatch);
+    runner.fail(firstBatchSql);
+    read();
+    ASSERT_EQ(lines.count(), 1);
+    EXPECT_EQ(lines[1].SaleID, 501);
+    EXPECT_TRUE(ui.shown.empty());
+
+    // A batch that fails after some of its rows were handed over loses them all the same.
+    runner.answers.remove(firstBatchSql);
+    runner.pieceRows = 2;
+    runner.failsAfterRows.insert(firstBatchSql, 6);
     read();
     ASSERT_EQ(lines.count(), 1);
     EXPECT_EQ(lines[1].SaleID, 501);
