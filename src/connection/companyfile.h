@@ -93,7 +93,7 @@ private:
     QString m_lastDataFile;  // the company file of the last open attempt, as typed
     bool m_connectFailed = false;
     bool m_showConnectFailures = true;
-    int m_pieceRows = 4096;
+    int m_pieceRows = 256;
 };
 
 // ---- The connection rules, as text ----

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -316,7 +317,11 @@ private:
         return Fill::Full;
     }
 
-    // Hands the rows over in pieces while the next piece is fetched on a thread of its own, so
+    // The fetched pieces that may wait for the caller: enough that a slow piece on either side
+    // does not hold the other up.
+    static constexpr size_t MaxPiecesAhead = 4;
+
+    // Hands the rows over in pieces while the next pieces are fetched on a thread of its own, so
     // that what the caller does with a piece overlaps the driver's fetching of the next. Until
     // that thread has ended only it touches the statement and the fetch buffer; the caller and
     // it meet only at `queue`. A caller that raises stops the fetching before the error goes on.
@@ -326,10 +331,10 @@ private:
         struct Queue {
             std::mutex mutex;
             std::condition_variable changed;
-            std::optional<OdbcResult> ready;  // a fetched piece the caller has not taken yet
-            std::vector<OdbcResult> spare;    // pieces handed back, their room to reuse
-            bool finished = false;            // the fetching has ended, whole or failed
-            bool stopped = false;             // the caller wants no more pieces
+            std::deque<OdbcResult> ready;   // fetched pieces the caller has not taken yet
+            std::vector<OdbcResult> spare;  // pieces handed back, their room to reuse
+            bool finished = false;          // the fetching has ended, whole or failed
+            bool stopped = false;           // the caller wants no more pieces
             bool failed = false;
             std::exception_ptr error;  // what the fetching raised
         } queue;
@@ -358,10 +363,12 @@ private:
                     const bool last = fill == Fill::End;
                     if (!last || !handedOver || piece.rows.rowCount() > 0) {
                         std::unique_lock<std::mutex> lock(queue.mutex);
-                        queue.changed.wait(lock, [&] { return !queue.ready || queue.stopped; });
+                        queue.changed.wait(lock, [&] {
+                            return queue.ready.size() < MaxPiecesAhead || queue.stopped;
+                        });
                         if (queue.stopped)
                             break;
-                        queue.ready = std::move(piece);
+                        queue.ready.push_back(std::move(piece));
                         handedOver = true;
                         queue.changed.notify_all();
                     }
@@ -390,11 +397,11 @@ private:
             OdbcResult piece;
             {
                 std::unique_lock<std::mutex> lock(queue.mutex);
-                queue.changed.wait(lock, [&] { return queue.ready || queue.finished; });
-                if (!queue.ready)
+                queue.changed.wait(lock, [&] { return !queue.ready.empty() || queue.finished; });
+                if (queue.ready.empty())
                     break;
-                piece = std::move(*queue.ready);
-                queue.ready.reset();
+                piece = std::move(queue.ready.front());
+                queue.ready.pop_front();
                 queue.changed.notify_all();
             }
             try {

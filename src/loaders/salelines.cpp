@@ -262,11 +262,15 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                       QString& zeroQuantityNotes, platform::Progress* bar = nullptr) {
     // What one sale's lines gave, held until the sales before it have been put out.
     struct SaleLines {
-        QString owner;  // the sale's name in a data problem, made with its first line
-        std::vector<SaleLineRow> rows;
+        QString owner;              // the sale's name in a data problem, made with its first line
+        int first = -1, last = -1;  // its kept lines in `kept`, chained by `nextKept`
         QString notes;
         QStringList errors;
     };
+    // The kept lines of a batch in the order read, whatever their sales; the room is reused by
+    // the next batch, so no line is moved more than once on its way into `lines`.
+    std::vector<SaleLineRow> kept;
+    std::vector<int> nextKept;  // each kept line's next line of the same sale, or -1
     int rowsFound = 0;
     int rowsRead = 0;
     size_t first = 0;
@@ -288,6 +292,8 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
             saleIDs.push_back(sale.SaleID);
         }
         std::vector<SaleLines> read(end - first);
+        kept.clear();
+        nextKept.clear();
         if (!saleIDs.empty()) {
             const KeyedSelect select = SaleLinesSelect(saleType);
             if (select.head.isEmpty()) {
@@ -300,6 +306,9 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                 rowsFound += rs.rowCount();
                 if (bar)
                     bar->setMaximum(rowsFound);
+                if (const size_t needed = kept.size() + size_t(rs.rowCount());
+                    needed > kept.capacity())
+                    kept.reserve(std::max(needed, 2 * kept.capacity()));
                 for (; !rs.eof(); rs.moveNext()) {
                     if (bar) {
                         bar->setValue(++rowsRead);
@@ -317,8 +326,16 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                                 saleLines.owner = SaleOwner(sale.InvoiceNumber, sale.InvoiceDate);
                             SaleLineRow row;
                             if (ReadLine(state, runner, sale, saleLines.owner, rs, row,
-                                         saleLines.notes))
-                                saleLines.rows.push_back(std::move(row));
+                                         saleLines.notes)) {
+                                const int index = int(kept.size());
+                                kept.push_back(std::move(row));
+                                nextKept.push_back(-1);
+                                if (saleLines.last >= 0)
+                                    nextKept[size_t(saleLines.last)] = index;
+                                else
+                                    saleLines.first = index;
+                                saleLines.last = index;
+                            }
                         } catch (const DataProblem&) {
                             throw;  // a value read wrongly stops the run
                         } catch (const MoneyOverflow& error) {
@@ -348,7 +365,8 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                 ui.message(entry.problem);
             } else {
                 SaleLines& saleLines = read[i - first];
-                for (SaleLineRow& row : saleLines.rows) lines.append() = std::move(row);
+                for (int k = saleLines.first; k >= 0; k = nextKept[size_t(k)])
+                    lines.append() = std::move(kept[size_t(k)]);
                 zeroQuantityNotes += saleLines.notes;
                 for (const QString& error : saleLines.errors) ReportLineError(ui, error);
             }
