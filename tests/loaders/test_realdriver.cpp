@@ -237,8 +237,10 @@ TEST_F(FixtureCompany, InvoiceSaleLinesOfOneGroup) {
 }
 
 // The set-wise reading gives what reading card by card and sale by sale gives, over gaps in the
-// IDs, inactive cards, "*None", cards without addresses and sales of other groups.
+// IDs, inactive cards, "*None", cards without addresses and sales of other groups, also when
+// the rows come in pieces of two while the rest are fetched.
 TEST_F(FixtureCompany, SetWiseReadingMatchesReadingOneByOne) {
+    file->setPieceRows(2);
     loadCardsAndLists();  // addresses read for every card in one keyed query
     for (const CardRow& card : state.tables.Cards) {
         EXPECT_TRUE(card.AddressesRead);
@@ -251,39 +253,41 @@ TEST_F(FixtureCompany, SetWiseReadingMatchesReadingOneByOne) {
     state.ReportCode = QStringLiteral("INV");
     std::vector<QString> groups{QString()};
     for (qint32 p = 1; p <= state.tables.Cards.count(); ++p) groups.push_back(CardGroup(state, p));
-    for (const char* group : {"Northern", "Southern"}) {
-        SCOPED_TRACE(group);
-        InvoiceSaleQuery query{QStringLiteral("I"), QStringLiteral("B"),
-                               QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31"),
-                               QLatin1String(group)};
-        SaleLineTable lines;
-        QString notes;
-        ReadInvoiceSales(state, *file, ui, progress, query, groups, lines, notes);
+    for (const int pieceRows : {256, 2})
+        for (const char* group : {"Northern", "Southern"}) {
+            SCOPED_TRACE(std::string(group) + " in pieces of " + std::to_string(pieceRows));
+            file->setPieceRows(pieceRows);
+            InvoiceSaleQuery query{QStringLiteral("I"), QStringLiteral("B"),
+                                   QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31"),
+                                   QLatin1String(group)};
+            SaleLineTable lines;
+            QString notes;
+            ReadInvoiceSales(state, *file, ui, progress, query, groups, lines, notes);
 
-        // Each sale's lines again with one query for that sale.
-        SaleLineTable expected;
-        QString expectedNotes;
-        for (qint32 row = 1; row <= lines.count(); ++row) {
-            if (row > 1 && lines[row - 1].SaleID == lines[row].SaleID)
-                continue;
-            SaleHeader sale;
-            sale.SaleType = QStringLiteral("I");
-            sale.SaleID = lines[row].SaleID;
-            sale.CustomerPosition = lines[row].CustomerPosition;
-            sale.InvoiceNumber = lines[row].InvoiceNumber;
-            ReadBasicInvoiceLines(state, *file, ui, sale, expected, expectedNotes);
+            // Each sale's lines again with one query for that sale.
+            SaleLineTable expected;
+            QString expectedNotes;
+            for (qint32 row = 1; row <= lines.count(); ++row) {
+                if (row > 1 && lines[row - 1].SaleID == lines[row].SaleID)
+                    continue;
+                SaleHeader sale;
+                sale.SaleType = QStringLiteral("I");
+                sale.SaleID = lines[row].SaleID;
+                sale.CustomerPosition = lines[row].CustomerPosition;
+                sale.InvoiceNumber = lines[row].InvoiceNumber;
+                ReadBasicInvoiceLines(state, *file, ui, sale, expected, expectedNotes);
+            }
+            ASSERT_EQ(lines.count(), expected.count());
+            EXPECT_EQ(lines.count() > 0, QLatin1String(group) == QLatin1String("Northern"));
+            EXPECT_EQ(notes, expectedNotes);
+            for (qint32 row = 1; row <= lines.count(); ++row) {
+                EXPECT_EQ(lines[row].SaleID, expected[row].SaleID) << row;
+                EXPECT_EQ(lines[row].ItemID, expected[row].ItemID) << row;
+                EXPECT_EQ(lines[row].Quantity, expected[row].Quantity) << row;
+                EXPECT_EQ(lines[row].TaxInclusiveTotal, expected[row].TaxInclusiveTotal) << row;
+                EXPECT_EQ(lines[row].CustomerPosition, expected[row].CustomerPosition) << row;
+            }
         }
-        ASSERT_EQ(lines.count(), expected.count());
-        EXPECT_EQ(lines.count() > 0, QLatin1String(group) == QLatin1String("Northern"));
-        EXPECT_EQ(notes, expectedNotes);
-        for (qint32 row = 1; row <= lines.count(); ++row) {
-            EXPECT_EQ(lines[row].SaleID, expected[row].SaleID) << row;
-            EXPECT_EQ(lines[row].ItemID, expected[row].ItemID) << row;
-            EXPECT_EQ(lines[row].Quantity, expected[row].Quantity) << row;
-            EXPECT_EQ(lines[row].TaxInclusiveTotal, expected[row].TaxInclusiveTotal) << row;
-            EXPECT_EQ(lines[row].CustomerPosition, expected[row].CustomerPosition) << row;
-        }
-    }
 }
 
 // Cards taken in pieces of a few rows as they are fetched come out as from one whole result;
