@@ -61,12 +61,17 @@ public:
     // Queries that fail part way when read in pieces, after handing over the whole pieces of
     // so many rows.
     QHash<QString, int> failsAfterRows;
+    // Queries run while a reader held a piece of a read in pieces: the statement of that read
+    // would still be open, so none are wanted.
+    int queriesDuringPieces = 0;
 
     void answer(const QString& sql, RecordSet result) { answers.insert(sql, std::move(result)); }
     void fail(const QString& sql) { answers.insert(sql, std::nullopt); }
 
     std::unique_ptr<RecordSet> RunQuery(const QString& sql) override {
         queries << sql;
+        if (m_piecesHeld > 0)
+            ++queriesDuringPieces;
         std::optional<RecordSet> result;
         if (const auto it = answers.constFind(sql); it != answers.constEnd())
             result = *it;
@@ -86,9 +91,20 @@ public:
         auto whole = RunQuery(sql);
         if (!whole)
             return false;
+        // A piece is held by the reader while it has it.
+        const auto hand = [&](RecordSet& part) {
+            ++m_piecesHeld;
+            try {
+                piece(part);
+            } catch (...) {
+                --m_piecesHeld;
+                throw;
+            }
+            --m_piecesHeld;
+        };
         const int failAfter = failsAfterRows.value(sql, -1);
         if (failAfter < 0 && (pieceRows < 1 || whole->rowCount() <= pieceRows)) {
-            piece(*whole);
+            hand(*whole);
             return true;
         }
         std::vector<std::vector<FieldValue>> rows;
@@ -100,13 +116,13 @@ public:
             rows.push_back(std::move(row));
             if (int(rows.size()) == std::max(pieceRows, 1)) {
                 RecordSet part(whole->columns(), std::move(rows), whole->dateOrder());
-                piece(part);
+                hand(part);
                 rows.clear();
             }
         }
         if (!rows.empty()) {
             RecordSet part(whole->columns(), std::move(rows), whole->dateOrder());
-            piece(part);
+            hand(part);
         }
         return true;
     }
@@ -190,6 +206,9 @@ public:
                 ++n;
         return n;
     }
+
+private:
+    int m_piecesHeld = 0;  // pieces a reader holds now
 };
 
 }  // namespace qm::testing

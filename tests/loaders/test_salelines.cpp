@@ -406,7 +406,9 @@ TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount) {
     EXPECT_EQ(lines[1].ItemPosition, 0);
     EXPECT_EQ(lines[1].InvoiceNumber, QStringLiteral("77"));
 
-    // Service lines look their account up.
+    // Service lines look their account up, each with a query of its own, so their lines come
+    // whole: no query runs while another one's rows are still being fetched.
+    runner.pieceRows = 1;
     query.SaleType = QStringLiteral("S");
     sales({SaleRecord(6, 10, QStringLiteral("78"))});
     runner.answer(
@@ -424,6 +426,7 @@ TEST_F(SaleLinesTest, OtherSaleTypesKeepLinesWithAnAmount) {
     ASSERT_EQ(lines.count(), 1);
     EXPECT_EQ(lines[1].Description, QStringLiteral("Repairs"));
     EXPECT_EQ(lines[1].TaxExclusiveTotal, M("80"));
+    EXPECT_EQ(runner.queriesDuringPieces, 0);
     EXPECT_TRUE(ui.shown.empty());
 }
 
