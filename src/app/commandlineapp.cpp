@@ -1,6 +1,7 @@
 #include "app/commandlineapp.h"
 
 #include "app/commands.h"
+#include "platform/sqlregister.h"
 #include "shell/outputrecords.h"
 
 #include <QFontDatabase>
@@ -25,6 +26,7 @@ QGuiApplication& CommandLineApplication() {
 RunWarmUp::RunWarmUp(bool fonts, std::function<void()> then)
     : m_thread([fonts, then = std::move(then)] {
           PrepareFileHashing();
+          platform::SqlRegister::LoadDriver();
           if (fonts)
               (void)QFontDatabase::families();
           if (then)

@@ -13,11 +13,11 @@ namespace qm::app {
 QGuiApplication& CommandLineApplication();
 
 // Makes ready on a thread of its own, while the run goes on connecting and reading the company
-// file, what the run needs later: the digest that hashes written files for the register, with
-// `fonts` the font database (so that the first printed page does not wait for it), and then
-// runs `then` on the same thread (the asking of the print system for its printers). Both are
-// safe to use from any thread: what needs them sooner waits for the loading to end. The thread
-// is waited for when this is destroyed.
+// file, what the run needs later: the register's database driver and the digest that hashes
+// written files for it, with `fonts` the font database (so that the first printed page does
+// not wait for it), and then runs `then` on the same thread (the asking of the print system for
+// its printers). All are safe to use from any thread: what needs them sooner waits for the
+// loading to end. The thread is waited for when this is destroyed.
 class RunWarmUp {
 public:
     explicit RunWarmUp(bool fonts, std::function<void()> then = {});

@@ -29,6 +29,15 @@ QString SqlRegister::PathIn(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("register.db"));
 }
 
+void SqlRegister::LoadDriver() {
+    static QAtomicInteger<int> counter;
+    const QString name =
+        QStringLiteral("quillmere-register-driver-%1").arg(counter.fetchAndAddRelaxed(1));
+    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        (void)QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 SqlRegister::SqlRegister(QString path, const Clock& clock)
     : m_path(std::move(path)), m_clock(clock) {
     static QAtomicInteger<int> counter;

@@ -16,6 +16,9 @@ class SqlRegister final : public OutputRegister {
 public:
     // The register file of a data folder.
     static QString PathIn(const QString& dataFolder);
+    // Loads Qt's SQLite driver (its plugin and library) without opening anything, so that a
+    // later open does not wait for it. Safe to call from any thread.
+    static void LoadDriver();
 
     SqlRegister(QString path, const Clock& clock);
     ~SqlRegister() override;
