@@ -695,6 +695,10 @@ InvoiceRun::Step InvoiceRun::End() {
                 m_listing->EndCustomer();
             }
             m_listing->EndListing(m_invoiceCount);
+            // The listing is complete: its workbook is written while the document is finished
+            // and recorded, and put in place when the run ends.
+            if (s.XMPrintToFile != 0 && m_state.OutputIsWorkbook && m_output->WorkbookOpen())
+                m_output->PrepareWorkbook(m_state.OutputFolder, m_state.OutputFileName);
         }
         if (writer) {
             writer->writeDocumentEnd();

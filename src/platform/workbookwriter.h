@@ -82,6 +82,19 @@ public:
     // already at the path stays as it was.
     virtual SaveResult save(const QString& path) = 0;
 
+    // Begins writing the workbook for a save to `path` while the caller goes on, where the
+    // implementation can: nothing takes the place of any file before save(path), and a
+    // workbook destroyed without that save leaves nothing behind. The workbook (its cells,
+    // its look, the selected cell) must not change after this. By default nothing is begun.
+    virtual void prepare(const QString& path) { Q_UNUSED(path); }
+    // Whether a save to `path` has been begun by prepare.
+    virtual bool preparedFor(const QString& path) const {
+        Q_UNUSED(path);
+        return false;
+    }
+    // Waits for and drops a save begun by prepare; the workbook may change again.
+    virtual void forgetPrepared() {}
+
     // Values. A text that must stay text (a date, a number with leading zeros) is written with
     // setTextKept: the cell gets the text number format "@".
     void setText(int row, int column, const QString& text) {

@@ -138,33 +138,83 @@ bool IsCompleteZip(const QString& path) {
 
 }  // namespace
 
+XlsxWorkbook::~XlsxWorkbook() {
+    dropPrepared();
+}
+
+void XlsxWorkbook::dropPrepared() {
+    if (m_writing.valid())
+        m_writing.wait();
+    m_writing = {};
+    m_prepared = Begun{};  // the temporary file goes with it
+    m_preparedPath.clear();
+}
+
+void XlsxWorkbook::prepare(const QString& path) {
+    dropPrepared();
+    m_prepared = begin(path);
+    m_preparedPath = path;
+    if (m_prepared.result.ok())
+        m_writing = std::async(
+            std::launch::async,
+            [this, temporaryPath = m_prepared.temporaryPath] { return write(temporaryPath); });
+}
+
+bool XlsxWorkbook::preparedFor(const QString& path) const {
+    return !m_preparedPath.isEmpty() && m_preparedPath == path;
+}
+
 SaveResult XlsxWorkbook::save(const QString& path) {
-    SaveResult result;
+    Begun begun;
+    if (preparedFor(path)) {
+        begun = std::move(m_prepared);
+        if (m_writing.valid())
+            begun.result = m_writing.get();
+        dropPrepared();
+    } else {
+        dropPrepared();
+        begun = begin(path);
+        if (begun.result.ok())
+            begun.result = write(begun.temporaryPath);
+    }
+    if (!begun.result.ok())
+        return begun.result;  // the temporary file goes with `begun`
+    return finish(begun, path);
+}
+
+XlsxWorkbook::Begun XlsxWorkbook::begin(const QString& path) const {
+    Begun begun;
+    SaveResult& result = begun.result;
     const QFileInfo target(path);
     if (target.fileName().isEmpty() || target.isDir()) {
         result.failure = SaveFailure::Refused;
         result.description = QStringLiteral("\"%1\" is not a file name.").arg(path);
-        return result;
+        return begun;
     }
     const QString folder = target.absolutePath();
     RemoveStaleTemporaryFiles(folder, QStringLiteral(".~*.tmp"));
 
     // A unique name beside the target proves the folder can be written and keeps the rename
     // on one file system.
-    QTemporaryFile temporary(
+    begun.temporary = std::make_unique<QTemporaryFile>(
         QDir(folder).filePath(QStringLiteral(".~%1.XXXXXX.tmp").arg(target.completeBaseName())));
+    QTemporaryFile& temporary = *begun.temporary;
     if (!temporary.open()) {
         result.failure = SaveFailure::Refused;
         result.description = temporary.errorString();
-        return result;
+        return begun;
     }
-    const QString temporaryPath = temporary.fileName();
+    begun.temporaryPath = temporary.fileName();
     // Readable like any other file the user saves (a temporary file starts private).
     temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                              QFileDevice::ReadUser | QFileDevice::WriteUser |
                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
     temporary.close();
+    return begun;
+}
 
+SaveResult XlsxWorkbook::write(const QString& temporaryPath) const {
+    SaveResult result;
     const QByteArray temporaryName = QFile::encodeName(temporaryPath);
     lxw_workbook* workbook = workbook_new(temporaryName.constData());
     if (!workbook) {
@@ -251,7 +301,7 @@ SaveResult XlsxWorkbook::save(const QString& path) {
         result.failure = IsRefusal(error) ? SaveFailure::Refused : SaveFailure::Other;
         const QString reason = SystemReason(closeErrno);
         result.description = reason.isEmpty() ? QString::fromUtf8(lxw_strerror(error)) : reason;
-        return result;  // the temporary file goes with `temporary`
+        return result;
     }
     // The workbook must be whole on the medium before it takes the place of anything.
     QString syncError;
@@ -265,6 +315,13 @@ SaveResult XlsxWorkbook::save(const QString& path) {
         result.description = QStringLiteral("The workbook could not be written in full.");
         return result;
     }
+    return result;
+}
+
+SaveResult XlsxWorkbook::finish(Begun& begun, const QString& path) const {
+    SaveResult result;
+    const QFileInfo target(path);
+    const QByteArray temporaryName = QFile::encodeName(begun.temporaryPath);
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     if (std::rename(temporaryName.constData(), targetName.constData()) != 0) {
         const int why = errno;
@@ -272,7 +329,7 @@ SaveResult XlsxWorkbook::save(const QString& path) {
         result.description = QString::fromLocal8Bit(std::strerror(why));
         return result;
     }
-    temporary.setAutoRemove(false);
+    begun.temporary->setAutoRemove(false);
     SyncFolderOf(target.absoluteFilePath());
     return result;
 }

@@ -65,6 +65,13 @@ public:
     // Saves the open workbook as folder + file name and closes it; on failure the user has
     // been told and false comes back.
     virtual bool SaveWorkbook(const QString& folder, const QString& fileName) = 0;
+    // Begins, while the run goes on, the writing of the open workbook that SaveWorkbook(folder,
+    // fileName) then finishes; nothing is put in place before that, and the workbook must not
+    // change in between. By default nothing is begun.
+    virtual void PrepareWorkbook(const QString& folder, const QString& fileName) {
+        Q_UNUSED(folder);
+        Q_UNUSED(fileName);
+    }
 };
 
 // How the run ended, for the end-of-run step.

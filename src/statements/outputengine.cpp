@@ -256,8 +256,12 @@ bool ReportOutput::SaveExcel(const QString& folder, const QString& fileName, int
                              int cursorColumn) {
     if (!m_workbook)
         return false;
-    m_workbook->select(cursorRow, cursorColumn);
     const QString path = folder + fileName;
+    const std::pair<int, int> cursor{cursorRow, cursorColumn};
+    if (m_workbook->preparedFor(path) && m_workbook->selected() != cursor)
+        m_workbook->forgetPrepared();
+    if (!m_workbook->preparedFor(path))
+        m_workbook->select(cursorRow, cursorColumn);
     if (const QString problem = OutputOnInputProblem(m_state, path); !problem.isEmpty()) {
         m_workbook.reset();
         m_ui.message(problem, QStringLiteral("Saving Excel file"), platform::Icon::Critical);
@@ -281,6 +285,14 @@ bool ReportOutput::SaveExcel(const QString& folder, const QString& fileName, int
 
 bool ReportOutput::SaveWorkbook(const QString& folder, const QString& fileName) {
     return SaveExcel(folder, fileName);
+}
+
+void ReportOutput::PrepareWorkbook(const QString& folder, const QString& fileName) {
+    const QString path = folder + fileName;
+    if (!m_workbook || !OutputOnInputProblem(m_state, path).isEmpty())
+        return;                // SaveExcel tells the user
+    m_workbook->select(1, 1);  // the cell SaveWorkbook selects
+    m_workbook->prepare(path);
 }
 
 void ReportOutput::EndPrinterDocument() {

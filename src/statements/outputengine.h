@@ -157,6 +157,7 @@ public:
     void EndPrinterDocument() override;
     bool WorkbookOpen() const override { return ExcelRunning(); }
     bool SaveWorkbook(const QString& folder, const QString& fileName) override;
+    void PrepareWorkbook(const QString& folder, const QString& fileName) override;
 
     // The PDF file the printed output goes to, when the PDF pseudo-printer was chosen.
     QString pdfFile() const { return m_pdfFile; }

@@ -180,35 +180,89 @@ TEST(XlsxWorkbook, FolderThatCannotBeWrittenIsARefusal) {
 }
 
 // A write that stops short (here the file size limit) leaves the existing file as it was and
-// no temporary file behind.
+// no temporary file behind, whether it was written at the save or begun ahead of it.
 TEST(XlsxWorkbook, FailedWriteLeavesTheExistingFileUntouched) {
+    for (const bool ahead : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        const QByteArray previous(5000, 'p');
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(previous);
+        }
+        XlsxWorkbook book;
+        for (int row = 1; row <= 400; ++row)
+            book.setText(row, 1,
+                         QStringLiteral("A line of the listing that takes room %1").arg(row));
+
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 2048;
+        signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        if (ahead)
+            book.prepare(path);
+        const auto result = book.save(path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_DFL);
+
+        EXPECT_FALSE(result.ok()) << ahead;
+        EXPECT_EQ(result.description, QStringLiteral("File too large"));  // the system's reason
+        EXPECT_EQ(Contents(path), previous);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("book.xlsx")});
+    }
+}
+
+// A save begun ahead puts nothing in place until the save: the file there stays as it was, a
+// workbook dropped before its save or saved elsewhere leaves no file of its own behind, and the
+// save gives the same workbook as one written at the save.
+TEST(XlsxWorkbook, SaveBegunAheadTakesThePlaceOfNothingBeforeTheSave) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
-    const QByteArray previous(5000, 'p');
+    const QString other = dir.filePath(QStringLiteral("other.xlsx"));
+    const QByteArray previous("an older workbook");
     {
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(previous);
     }
-    XlsxWorkbook book;
-    for (int row = 1; row <= 400; ++row)
-        book.setText(row, 1, QStringLiteral("A line of the listing that takes room %1").arg(row));
-
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 2048;
-    signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = book.save(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
-
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.description, QStringLiteral("File too large"));  // the system's reason
+    const auto fill = [](XlsxWorkbook& book) {
+        book.setText(1, 1, QStringLiteral("new"));
+        book.setNumber(2, 2, 12.5);
+        book.select(2, 2);
+    };
+    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    {
+        XlsxWorkbook dropped;
+        fill(dropped);
+        dropped.prepare(path);
+        EXPECT_TRUE(dropped.preparedFor(path));
+        EXPECT_FALSE(dropped.preparedFor(other));
+        EXPECT_EQ(Contents(path), previous);
+    }
     EXPECT_EQ(Contents(path), previous);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("book.xlsx")});
+    EXPECT_EQ(files(), QStringList{QStringLiteral("book.xlsx")});
+
+    XlsxWorkbook elsewhere;
+    fill(elsewhere);
+    elsewhere.prepare(path);
+    ASSERT_TRUE(elsewhere.save(other).ok());
+    EXPECT_EQ(Contents(path), previous);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("other.xlsx")}));
+
+    XlsxWorkbook ahead;
+    fill(ahead);
+    ahead.prepare(path);
+    EXPECT_EQ(Contents(path), previous);
+    ASSERT_TRUE(ahead.save(path).ok());
+    EXPECT_FALSE(ahead.preparedFor(path));
+    EXPECT_EQ(ReadWorkbook(path), ReadWorkbook(other));
+    EXPECT_EQ(CellOf(ReadWorkbook(path), "A1").value(QStringLiteral("value")).toString(),
+              QStringLiteral("new"));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("book.xlsx"), QStringLiteral("other.xlsx")}));
 }
 
 TEST(XlsxWorkbook, FormulasDatesAndSheetSetUpReadBack) {
