@@ -136,8 +136,7 @@ int RunJobCommand(const CommandLine& given) {
         // What the run needs later (and the fonts and the printers of a run that may print)
         // loads while it connects and reads.
         platform::QtOutputDevices devices;
-        const bool mayPrint = job->mayPrint(state.settings);
-        RunWarmUp warmUp(mayPrint, mayPrint ? devices.askPrintersAhead() : nullptr);
+        RunWarmUp warmUp(job->mayPrint(state.settings) ? &devices : nullptr);
 
         // The password given in the environment is kept in memory for this run only;
         // otherwise it comes from the credential store, and an old settings file's one

@@ -138,8 +138,7 @@ int RunStatements(const CommandLine& line) {
     // Statements printed or written as PDF files need the fonts and the printer list: they load
     // while the company file is read.
     platform::QtOutputDevices devices;
-    const bool mayPrint = o.xlsx.isEmpty();
-    RunWarmUp warmUp(mayPrint, mayPrint ? devices.askPrintersAhead() : nullptr);
+    RunWarmUp warmUp(o.xlsx.isEmpty() ? &devices : nullptr);
     if (!session.start())
         return kStopped;
     AppState& state = session.state();

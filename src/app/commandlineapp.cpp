@@ -23,14 +23,14 @@ QGuiApplication& CommandLineApplication() {
     return *application;
 }
 
-RunWarmUp::RunWarmUp(bool fonts, std::function<void()> then)
-    : m_thread([fonts, then = std::move(then)] {
+RunWarmUp::RunWarmUp(platform::QtOutputDevices* printing)
+    : m_thread([printers = printing ? printing->askPrintersAhead() : nullptr] {
           PrepareFileHashing();
           platform::SqlRegister::LoadDriver();
-          if (fonts)
+          if (printers) {
               (void)QFontDatabase::families();
-          if (then)
-              then();
+              printers();
+          }
       }) {}
 
 RunWarmUp::~RunWarmUp() {

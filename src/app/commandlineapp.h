@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/qtoutputdevices.h"
+
 #include <QGuiApplication>
-#include <functional>
 #include <thread>
 
 namespace qm::app {
@@ -14,13 +15,13 @@ QGuiApplication& CommandLineApplication();
 
 // Makes ready on a thread of its own, while the run goes on connecting and reading the company
 // file, what the run needs later: the register's database driver and the digest that hashes
-// written files for it, with `fonts` the font database (so that the first printed page does
-// not wait for it), and then runs `then` on the same thread (the asking of the print system for
-// its printers). All are safe to use from any thread: what needs them sooner waits for the
-// loading to end. The thread is waited for when this is destroyed.
+// written files for it, and for a run that may print (`printing`, its output devices) the font
+// database (so that the first printed page does not wait for it) and the print system's
+// printers. All are safe to use from any thread: what needs them sooner waits for the loading
+// to end. The thread is waited for when this is destroyed.
 class RunWarmUp {
 public:
-    explicit RunWarmUp(bool fonts, std::function<void()> then = {});
+    explicit RunWarmUp(platform::QtOutputDevices* printing);
     ~RunWarmUp();
     RunWarmUp(const RunWarmUp&) = delete;
     RunWarmUp& operator=(const RunWarmUp&) = delete;

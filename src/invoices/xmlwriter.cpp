@@ -156,6 +156,13 @@ char* Indent(char* out, int level) {
     return out + blanks;
 }
 
+// The indentation and the start tag's opening "<name", its attributes and ">" left to write.
+char* StartTag(char* out, int level, QByteArrayView name) {
+    out = Indent(out, level);
+    *out++ = '<';
+    return Put(out, name);
+}
+
 // The end tag and the line end.
 char* EndTag(char* out, QByteArrayView name) {
     *out++ = '<';
@@ -186,10 +193,8 @@ char* InvoiceXmlWriter::room(qsizetype count) {
 
 void InvoiceXmlWriter::element(int level, QByteArrayView name, QStringView value,
                                QStringView attributes, bool allowPercent) {
-    char* out = room(TagRoom(level, name) + attributes.size() + value.size());
-    out = Indent(out, level);
-    *out++ = '<';
-    out = Put(out, name);
+    char* out =
+        StartTag(room(TagRoom(level, name) + attributes.size() + value.size()), level, name);
     char* const blank = out;
     *out++ = ' ';
     out = WriteXmlSafeText(out, attributes, allowPercent);
@@ -202,10 +207,8 @@ void InvoiceXmlWriter::element(int level, QByteArrayView name, QStringView value
 
 void InvoiceXmlWriter::plainElement(int level, QByteArrayView name, QByteArrayView value,
                                     QByteArrayView attributes) {
-    char* out = room(TagRoom(level, name) + attributes.size() + value.size());
-    out = Indent(out, level);
-    *out++ = '<';
-    out = Put(out, name);
+    char* out =
+        StartTag(room(TagRoom(level, name) + attributes.size() + value.size()), level, name);
     if (!attributes.isEmpty()) {
         *out++ = ' ';
         out = Put(out, attributes);
@@ -216,10 +219,7 @@ void InvoiceXmlWriter::plainElement(int level, QByteArrayView name, QByteArrayVi
 }
 
 void InvoiceXmlWriter::moneyElement(int level, QByteArrayView name, Money value, int places) {
-    char* out = room(TagRoom(level, name) + CurrencyTextRoom);
-    out = Indent(out, level);
-    *out++ = '<';
-    out = Put(out, name);
+    char* out = StartTag(room(TagRoom(level, name) + CurrencyTextRoom), level, name);
     *out++ = '>';
     out = WriteCurrencyText(out, value, places);
     done(EndTag(out, name));
@@ -232,10 +232,7 @@ void InvoiceXmlWriter::numberElement(int level, QByteArrayView name, qint64 numb
 }
 
 void InvoiceXmlWriter::open(int level, QByteArrayView name) {
-    char* out = Indent(room(TagRoom(level, name)), level);
-    *out++ = '<';
-    out = Put(out, name);
-    done(Put(out, ">\r\n"));
+    done(Put(StartTag(room(TagRoom(level, name)), level, name), ">\r\n"));
 }
 
 void InvoiceXmlWriter::close(int level, QByteArrayView name) {
@@ -317,9 +314,8 @@ void InvoiceXmlWriter::writeInvoiceHeader(const XmlInvoiceHeader& header) {
     element(5, "ORDER_NUM", header.OrderNumber);
     // The date's own characters, then the time (always accepted characters).
     const QByteArrayView dispatch = "DISPATCH_DATE";
-    char* out = Indent(room(TagRoom(5, dispatch) + header.InvoiceDateIso.size() + 9), 5);
-    *out++ = '<';
-    out = Put(out, dispatch);
+    char* out =
+        StartTag(room(TagRoom(5, dispatch) + header.InvoiceDateIso.size() + 9), 5, dispatch);
     *out++ = '>';
     out = WriteXmlSafeText(out, header.InvoiceDateIso, false);
     out = Put(out, "T00:00:00");

@@ -135,9 +135,9 @@ private:
     static size_t blockRows(int block) { return size_t(1) << (block + FirstBlockBits); }
 
     Row& at(qint32 position) const {
-        const quint32 shifted = quint32(position) + (1u << FirstBlockBits);
-        const int block = int(std::bit_width(shifted)) - 1 - FirstBlockBits;
-        return m_blocks[size_t(block)][shifted - (quint32(1) << (block + FirstBlockBits))];
+        const int block = blockOf(quint32(position));
+        return m_blocks[size_t(block)]
+                       [quint32(position) + (1u << FirstBlockBits) - blockRows(block)];
     }
 
     template <typename... Args>

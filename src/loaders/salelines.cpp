@@ -306,9 +306,6 @@ void ReadLinesInOrder(const DataState& state, QueryRunner& runner, platform::Ui&
                 rowsFound += rs.rowCount();
                 if (bar)
                     bar->setMaximum(rowsFound);
-                if (const size_t needed = kept.size() + size_t(rs.rowCount());
-                    needed > kept.capacity())
-                    kept.reserve(std::max(needed, 2 * kept.capacity()));
                 for (; !rs.eof(); rs.moveNext()) {
                     if (bar) {
                         bar->setValue(++rowsRead);

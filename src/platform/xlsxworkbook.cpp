@@ -139,10 +139,10 @@ bool IsCompleteZip(const QString& path) {
 }  // namespace
 
 XlsxWorkbook::~XlsxWorkbook() {
-    dropPrepared();
+    forgetPrepared();
 }
 
-void XlsxWorkbook::dropPrepared() {
+void XlsxWorkbook::forgetPrepared() {
     if (m_writing.valid())
         m_writing.wait();
     m_writing = {};
@@ -151,7 +151,7 @@ void XlsxWorkbook::dropPrepared() {
 }
 
 void XlsxWorkbook::prepare(const QString& path) {
-    dropPrepared();
+    forgetPrepared();
     m_prepared = begin(path);
     m_preparedPath = path;
     if (m_prepared.result.ok())
@@ -170,9 +170,9 @@ SaveResult XlsxWorkbook::save(const QString& path) {
         begun = std::move(m_prepared);
         if (m_writing.valid())
             begun.result = m_writing.get();
-        dropPrepared();
+        forgetPrepared();
     } else {
-        dropPrepared();
+        forgetPrepared();
         begun = begin(path);
         if (begun.result.ok())
             begun.result = write(begun.temporaryPath);

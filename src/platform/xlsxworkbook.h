@@ -21,7 +21,7 @@ public:
     SaveResult save(const QString& path) override;
     void prepare(const QString& path) override;
     bool preparedFor(const QString& path) const override;
-    void forgetPrepared() override { dropPrepared(); }
+    void forgetPrepared() override;
 
 private:
     // A save begun: the temporary file beside the target, and what went wrong so far.
@@ -37,8 +37,6 @@ private:
     SaveResult write(const QString& temporaryPath) const;
     // Puts the written temporary file in the target's place.
     SaveResult finish(Begun& begun, const QString& path) const;
-    // Waits for a prepared writing, if any, and forgets it.
-    void dropPrepared();
 
     QString m_preparedPath;
     Begun m_prepared;
